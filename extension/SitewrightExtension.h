@@ -1,0 +1,99 @@
+#pragma once
+// The extension object: one drop-down menu with its settings, as the host sees it.
+#include "HostContract.h"
+#include "MenuItem.h"
+#include "OutputText.h"
+#include "XmlDocument.h"
+
+class CSitewrightExtension : public CExtensionObject {
+public:
+    CSitewrightExtension();
+    ~CSitewrightExtension() override;
+    CSitewrightExtension(const CSitewrightExtension&) = delete;
+    CSitewrightExtension& operator=(const CSitewrightExtension&) = delete;
+
+    // ---- the operation table ----
+    int GetVersion() override;
+    void Draw(HDC hDC, const RECT* pRect) override;
+    void Properties(HWND hParent) override;
+    CString GetHtml(const WCHAR* pszUnused) override;
+    CString GetHeaderHtml() override;
+    int CopyFiles(const WCHAR* pszFolder, const WCHAR* pszUnused) override;
+    void Move(const RECT* pRect) override;
+    void Serialize(CArchive& ar) override;
+    int UseDIV() override;
+    void GetMinimumSize(int& nWidth, int& nHeight) override;
+    CString GetBkColor() override;
+    CString GetBkImage() override;
+    CString GetUniqueName() override;
+    void SetUniqueName(const WCHAR* pszName) override;
+    void SetSiteStructure(const WCHAR* pszXml) override;
+    void SetID(int nID) override;
+    int IncludePngFix() override;
+    int GetURLCount() override;
+    CString GetURL(int nIndex) override;
+    void SetURL(int nIndex, const WCHAR* pszUrl) override;
+    CString GetStartofPageHTML() override;
+    int GetAssetCount() override;
+    CString GetAssetFileName(int nIndex) override;
+    void SetAssetFileName(int nIndex, const WCHAR* pszName) override;
+    CString GetDocumentReadyScript() override;
+    void IncludeResource(CStringArray& list) override;
+    CString GetTheme() override;
+    void SetPublishFolders(CStringArray& list) override;
+    void SetRootFolder(const WCHAR* pszFolder) override;
+    void SetSharedFolder(const WCHAR* pszFolder) override;
+    void SetStyleSheet(const WCHAR* pszStyleSheet) override;
+    CString GetBeginOfBodyHTML() override;
+    CString GetEndOfBodyHTML() override;
+    CString GetCSS() override;
+    void IncludeFonts(CStringArray& list) override;
+    int GetDisplayMode() override;
+    void LoadBreakpointData(int nBreakpoint, int nUnused) override;
+    CString GetBreakPointCSS(int n1, int n2, int nBreakpoint, int n4) override;
+
+    // ---- the class's own operations ----
+    void SetDefaults();
+    void StoreBreakpointData();
+    void BuildMenu(CMenuItem* pItem, CString& strOutput, int nDepth);
+    int GetURLCountMenu(CMenuItem* pItem);
+    CMenuItem* GetMenuItem(int nIndex, int& nCounter, CMenuItem* pParent);
+    CString GetPublishSubFolder(const WCHAR* pszName);
+    CString PrepareImagesFolder(const WCHAR* pszFolder, const WCHAR* pszName);
+    void CopyLinkedFiles(const WCHAR* pszFolder, CMenuItem* pItem);
+
+    static int ScaleTo96(int nValue, int nDpi);
+
+    // ---- members, in declaration order ----
+    RECT m_rcPosition;
+    int m_nID;
+    CXmlDocument m_siteRoot;
+    CMenuItemArray m_arrMenuItems;
+    CStringArray m_arrPublishFolders;
+    CString m_strFontName;
+    int m_nFontSize;
+    int m_nReserved1;
+    COLORREF m_clrText;
+    COLORREF m_clrBackground;
+    COLORREF m_clrTextHover;
+    COLORREF m_clrBackgroundHover;
+    CString m_strTriggerText;
+    int m_nReserved2;
+    int m_nReserved3;
+    int m_nFontStyle;
+    int m_nPaddingLeft;
+    int m_nPaddingTop;
+    int m_nPaddingRight;
+    int m_nPaddingBottom;
+    int m_nAnimation;
+    int m_nPreviewIconSize;
+    int m_nIconSize;
+    int m_nBorderRadius;
+    int m_nBorderWidth;
+    COLORREF m_clrIcon;
+    COLORREF m_clrBorder;
+    COLORREF m_clrTriggerBackground;
+    int m_nReserved4;
+    int m_nBreakpoint;
+    CMapStringToString m_mapBreakpointData;
+};

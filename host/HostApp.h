@@ -1,0 +1,116 @@
+#pragma once
+// The host driver's view of a loaded module, a project file and its command line.
+#include "HostContract.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A failure the user is told about; the command exits non-zero and writes nothing.
+struct HostError {
+    std::string message;
+};
+
+// The module, loaded by path, seen only through its exports.
+class CLoadedModule {
+public:
+    explicit CLoadedModule(const std::string& path); // throws HostError
+    ~CLoadedModule();
+    CLoadedModule(const CLoadedModule&) = delete;
+    CLoadedModule& operator=(const CLoadedModule&) = delete;
+
+    PFN_GetToolbarBitmap GetToolbarBitmap;
+    PFN_GetToolbarText GetToolbarText;
+    PFN_GetDescription GetDescription;
+    PFN_CreateExtensionObject CreateExtensionObject;
+    PFN_DeleteExtensionObject DeleteExtensionObject;
+    std::string m_path;
+
+private:
+    void* m_handle;
+};
+
+struct ObjectDeleter {
+    CLoadedModule* module;
+    void operator()(CExtensionObject* p) const { module->DeleteExtensionObject(p); }
+};
+using ObjectPtr = std::unique_ptr<CExtensionObject, ObjectDeleter>;
+
+struct HostObject {
+    RECT rect{0, 0, 100, 48};
+    ObjectPtr object;
+};
+
+struct HostPage {
+    std::string name;
+    std::vector<HostObject> objects;
+};
+
+// The project file: "TDPROJ01", the host's format version, then pages with their objects.
+class CProject {
+public:
+    explicit CProject(CLoadedModule& module) : m_module(module) {}
+    void Load(const std::string& path);        // throws HostError naming the file and offset
+    void Save(const std::string& path) const;  // writes beside and renames over: the old file survives a failure
+    HostObject NewObject() const;              // defaults at (0, 0, 100, 48)
+
+    HostPage& Page(const std::string& name);   // throws HostError for an unknown page
+    HostObject& Object(const std::string& pageName, int index);
+
+    std::vector<HostPage> pages;
+
+private:
+    CLoadedModule& m_module;
+};
+
+// Parsed command line: positional words and options (an option may repeat).
+struct Args {
+    std::vector<std::string> positional;
+    std::multimap<std::string, std::string> options;
+    std::vector<std::string> All(const std::string& name) const;
+    std::string Get(const std::string& name, const std::string& fallback = "") const;
+    bool Has(const std::string& name) const { return options.count(name) != 0; }
+    int GetInt(const std::string& name, int fallback) const; // throws HostError when not a number
+};
+
+struct HostContext {
+    CLoadedModule& module;
+    const Args& args;
+};
+
+// Commands register themselves; each file of host/ may add its own.
+struct HostCommand {
+    std::string name;
+    std::string usage;   // shown by --help
+    std::vector<std::string> valueOptions; // options that take a value, e.g. "--page"
+    std::vector<std::string> flagOptions;  // options without a value
+    size_t minPositional;
+    size_t maxPositional;
+    std::function<int(HostContext&)> run;
+};
+std::vector<HostCommand>& HostCommands();
+struct RegisterHostCommand {
+    explicit RegisterHostCommand(HostCommand command) { HostCommands().push_back(std::move(command)); }
+};
+
+// `get PROJECT WHAT`: each WHAT registers what it writes. The object is the selected one
+// (--page, --object), after --folder entries and --load have been applied.
+struct GetterContext {
+    HostContext& host;
+    CProject& project;
+    HostPage& page;
+    HostObject& object;
+};
+using Getter = std::function<std::string(GetterContext&)>;
+std::map<std::string, Getter>& HostGetters();
+struct RegisterGetter {
+    RegisterGetter(const std::string& what, Getter getter) { HostGetters()[what] = std::move(getter); }
+};
+
+// Helpers shared by the commands.
+std::string ToUtf8(const CString& s);
+CStringArray ToStringArray(const std::vector<std::string>& items);
+void WriteFileAtomically(const std::string& path, const std::string& bytes); // throws HostError
+std::string ReadFile(const std::string& path);                               // throws HostError

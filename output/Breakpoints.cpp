@@ -1,0 +1,8 @@
+#include "SitewrightExtension.h"
+
+void CSitewrightExtension::LoadBreakpointData(int, int) {}
+
+CString CSitewrightExtension::GetBreakPointCSS(int, int, int, int)
+{
+    return CString();
+}

@@ -1,0 +1,127 @@
+#include "SitewrightExtension.h"
+
+CString MakeIndent(int nDepth)
+{
+    CString s;
+    for (int i = 0; i < nDepth; ++i)
+        s += u"   ";
+    return s;
+}
+
+CString EncodeText(const WCHAR* pszText, BOOL bEncodeQuotes)
+{
+    CString out;
+    if (!pszText)
+        return out;
+    for (const WCHAR* p = pszText; *p; ++p) {
+        switch (*p) {
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += bEncodeQuotes ? u"&quot;" : u"\"";
+            break;
+        case u'\'':
+            out += bEncodeQuotes ? u"&apos;" : u"'";
+            break;
+        default:
+            if (*p <= 0x7F) {
+                out += *p;
+            } else {
+                CString ref;
+                ref.Format(u"&#%lu;", static_cast<unsigned long>(*p));
+                out += ref;
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+CString CSitewrightExtension::GetHtml(const WCHAR*)
+{
+    CString out;
+    out += u"<div id=\"$ID$\" class=\"dl-menuwrapper\">\r\n";
+    out += u"<button class=\"dl-trigger\">";
+    out += m_strTriggerText;
+    out += u"</button>\r\n";
+    out += u"<ul class=\"dl-menu\">\r\n";
+    for (int i = 0; i < m_arrMenuItems.GetSize(); ++i)
+        BuildMenu(&m_arrMenuItems[i], out, 0);
+    out += u"</ul>\r\n";
+    out += u"</div>\r\n";
+    return out;
+}
+
+void CSitewrightExtension::BuildMenu(CMenuItem* pItem, CString& strOutput, int nDepth)
+{
+    const CString strIndent = MakeIndent(nDepth);
+    const bool bHasChildren = pItem->m_arrChildren.GetSize() != 0;
+
+    CString strDisplay = EncodeText(pItem->m_strText, FALSE);
+    strDisplay.Replace(u" ", u"&nbsp;");
+
+    strOutput += strIndent;
+    strOutput += u"<li>";
+    if (bHasChildren) {
+        strOutput += u"\r\n";
+        strOutput += strIndent;
+    }
+
+    if (!pItem->m_strUrl.IsEmpty() && pItem->m_strUrl.CompareNoCase(u"http://") != 0) {
+        CString strHref = pItem->m_strUrl;
+        int p = strHref.Find(u"file://");
+        if (p >= 0) {
+            // The folder part of a linked local file points into the published site.
+            int q = -1;
+            for (int i = strHref.GetLength() - 1; i >= 0; --i)
+                if (strHref[i] == u'\\' || strHref[i] == u'/') {
+                    q = i;
+                    break;
+                }
+            if (q >= p) {
+                CString strPart = strHref.Mid(p, q - p + 1);
+                CString strReplacement = u"./";
+                CString strSub = GetPublishSubFolder(pItem->m_strUrl);
+                if (!strSub.IsEmpty())
+                    strReplacement += strSub + u"/";
+                strHref.Replace(strPart, strReplacement);
+            }
+        }
+        strOutput += u"<a href=\"";
+        strOutput += strHref;
+        strOutput += u"\"";
+        if (!pItem->m_strTarget.IsEmpty()) {
+            strOutput += u" target=\"";
+            strOutput += pItem->m_strTarget;
+            strOutput += u"\"";
+        }
+        strOutput += u">";
+        strOutput += strDisplay;
+        strOutput += u"</a>\r\n";
+    } else {
+        strOutput += u"<a href=\"#\">";
+        strOutput += strDisplay;
+        strOutput += u"</a>\r\n";
+    }
+
+    if (bHasChildren) {
+        strOutput += strIndent;
+        strOutput += u"<ul class=\"dl-submenu\">\r\n";
+        for (int i = 0; i < pItem->m_arrChildren.GetSize(); ++i)
+            BuildMenu(&pItem->m_arrChildren[i], strOutput, nDepth + 1);
+        strOutput += strIndent;
+        strOutput += u"</ul>\r\n";
+        strOutput += strIndent;
+    } else {
+        // Only the end is trimmed, so a leaf closes on its own line in constant time.
+        strOutput.TrimRight();
+    }
+    strOutput += u"</li>\r\n";
+}

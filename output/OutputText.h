@@ -1,0 +1,14 @@
+#pragma once
+// Text and file helpers of the published output.
+#include "Afx.h"
+
+CString EncodeText(const WCHAR* pszText, BOOL bEncodeQuotes);
+CString MakeIndent(int nDepth);
+CString IntToText(int nValue);
+CString ColorToHex(COLORREF clr);
+CString FontSizeToPixelText(int nPoints);
+CString ExtractField(const WCHAR* pszText, int nIndex, WCHAR chSeparator);
+void AddUnique(CStringArray& list, const WCHAR* pszText);
+void WriteResourceToFile(const WCHAR* pszName, const WCHAR* pszType, const WCHAR* pszFolder);
+void CreateFolderPath(const WCHAR* pszPath);
+CString GetFileNameFromPath(const WCHAR* pszPath);

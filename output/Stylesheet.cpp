@@ -1,0 +1,6 @@
+#include "SitewrightExtension.h"
+
+CString CSitewrightExtension::GetCSS()
+{
+    return CString();
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Everything of the core platform layer in one include.
+#include "AfxTypes.h"
+#include "Archive.h"
+#include "CObject.h"
+#include "CString.h"
+#include "Collections.h"
+#include "FileSystem.h"
+#include "Module.h"

@@ -1,0 +1,177 @@
+#pragma once
+// CFile, CMemFile, CArchive and their exceptions, with the class library's byte forms.
+#include "CObject.h"
+#include "CString.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+class TDAPI CException : public std::exception {
+public:
+    const char* what() const noexcept override { return "platform exception"; }
+    void Delete() {}
+};
+
+class TDAPI CArchiveException : public CException {
+public:
+    enum {
+        none,
+        genericException,
+        readOnly,
+        endOfFile,
+        writeOnly,
+        badIndex,
+        badClass,
+        badSchema,
+        tooDeep, // nesting beyond CArchive::kMaxDepth
+    };
+    explicit CArchiveException(int cause = genericException, ULONGLONG offset = 0, CString fileName = CString())
+        : m_cause(cause), m_lOffset(offset), m_strFileName(std::move(fileName)) {}
+    const char* what() const noexcept override;
+    // A sentence for the user, naming the file and the byte offset where reading stopped.
+    std::string Describe() const;
+
+    int m_cause;
+    ULONGLONG m_lOffset; // bytes of the archive consumed when the error arose
+    CString m_strFileName;
+};
+
+class TDAPI CFileException : public CException {
+public:
+    enum { none, genericException, fileNotFound, badPath, accessDenied, diskFull, endOfFile };
+    CFileException(int cause, int osError, CString fileName)
+        : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
+    const char* what() const noexcept override { return "file exception"; }
+    std::string Describe() const;
+
+    int m_cause;
+    int m_lOsError;
+    CString m_strFileName;
+};
+
+class TDAPI CFile : public CObject {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareDenyNone = 0x0040,
+        modeNoTruncate = 0x0100,
+        modeCreate = 0x1000,
+        typeBinary = 0x8000,
+    };
+    enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+    CFile() = default;
+    CFile(const WCHAR* lpszFileName, UINT nOpenFlags); // throws CFileException
+    ~CFile() override;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    virtual BOOL Open(const WCHAR* lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+    virtual UINT Read(void* lpBuf, UINT nCount);
+    virtual void Write(const void* lpBuf, UINT nCount);
+    virtual ULONGLONG Seek(long long lOff, UINT nFrom);
+    virtual ULONGLONG GetLength() const;
+    virtual ULONGLONG GetPosition() const;
+    virtual void Flush();
+    virtual void Close();
+    CString GetFilePath() const { return m_strFileName; }
+
+protected:
+    int m_fd = -1;
+    CString m_strFileName;
+};
+
+// A file in memory that grows in steps.
+class TDAPI CMemFile : public CFile {
+public:
+    explicit CMemFile(UINT nGrowBytes = 1024);
+    CMemFile(const BYTE* lpBuffer, UINT nBufferSize); // read-only view copied into the file
+    ~CMemFile() override = default;
+
+    BOOL Open(const WCHAR*, UINT, CFileException* = nullptr) override { return FALSE; }
+    UINT Read(void* lpBuf, UINT nCount) override;
+    void Write(const void* lpBuf, UINT nCount) override;
+    ULONGLONG Seek(long long lOff, UINT nFrom) override;
+    ULONGLONG GetLength() const override { return m_data.size(); }
+    ULONGLONG GetPosition() const override { return m_nPosition; }
+    void Flush() override {}
+    void Close() override {}
+
+    void Attach(std::vector<BYTE> data);
+    std::vector<BYTE> Detach();
+    const std::vector<BYTE>& Data() const { return m_data; }
+
+protected:
+    std::vector<BYTE> m_data;
+    size_t m_nPosition = 0;
+    UINT m_nGrowBytes;
+};
+
+class TDAPI CArchive {
+public:
+    enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2 };
+    // Nesting of records (menu branches) beyond this is refused, so that no reader or later
+    // recursive walk of a tree can exhaust the stack. Real menus are a handful of levels deep.
+    static constexpr int kMaxDepth = 1000;
+
+    CArchive(CFile* pFile, UINT nMode, int nBufSize = 4096, void* lpBuf = nullptr);
+    ~CArchive();
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsLoading() const { return (m_nMode & load) != 0; }
+    bool IsStoring() const { return (m_nMode & load) == 0; }
+    CFile* GetFile() const { return m_pFile; }
+    void Flush();
+    void Close();
+    void Abort();
+
+    UINT Read(void* lpBuf, UINT nMax);       // returns what was there, possibly less
+    void Write(const void* lpBuf, UINT nMax);
+    void EnsureRead(void* lpBuf, UINT n);    // throws endOfFile when the data ends first
+
+    DWORD ReadCount();
+    void WriteCount(DWORD dwCount);
+
+    // Bytes consumed by loading, or written by storing, since the archive was opened.
+    ULONGLONG GetOffset() const { return m_nOffset; }
+    [[noreturn]] void ThrowError(int cause) const;
+
+    // Guards one level of record nesting; throws tooDeep past kMaxDepth.
+    class Nesting {
+    public:
+        explicit Nesting(CArchive& ar);
+        ~Nesting() { --m_ar.m_nDepth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        CArchive& m_ar;
+    };
+
+    CArchive& operator<<(BYTE b);
+    CArchive& operator<<(WORD w);
+    CArchive& operator<<(DWORD dw);
+    CArchive& operator<<(int i);
+    CArchive& operator<<(const CString& s);
+    CArchive& operator>>(BYTE& b);
+    CArchive& operator>>(WORD& w);
+    CArchive& operator>>(DWORD& dw);
+    CArchive& operator>>(int& i);
+    CArchive& operator>>(CString& s);
+
+private:
+    void FillBuffer(UINT nNeeded);
+
+    CFile* m_pFile;
+    UINT m_nMode;
+    std::vector<BYTE> m_buf;
+    size_t m_nCur = 0;  // next byte in the buffer
+    size_t m_nMax = 0;  // valid bytes in the buffer (loading)
+    ULONGLONG m_nOffset = 0;
+    int m_nDepth = 0;
+    bool m_bClosed = false;
+};

@@ -1,0 +1,58 @@
+#include "CObject.h"
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+std::vector<const CRuntimeClass*>& Registry()
+{
+    static std::vector<const CRuntimeClass*> classes;
+    return classes;
+}
+} // namespace
+
+const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF, nullptr, nullptr};
+
+const CRuntimeClass* CObject::GetRuntimeClass() const
+{
+    return &classCObject;
+}
+
+void CObject::Serialize(CArchive&) {}
+
+bool CObject::IsKindOf(const CRuntimeClass* pClass) const
+{
+    return GetRuntimeClass()->IsDerivedFrom(pClass);
+}
+
+bool CObject::IsSerializable() const
+{
+    return GetRuntimeClass()->m_wSchema != 0xFFFF;
+}
+
+CObject* CRuntimeClass::CreateObject() const
+{
+    return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
+}
+
+bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const
+{
+    for (const CRuntimeClass* p = this; p; p = p->m_pBaseClass)
+        if (p == pBaseClass)
+            return true;
+    return false;
+}
+
+const CRuntimeClass* CRuntimeClass::FromName(const char* lpszClassName)
+{
+    for (const CRuntimeClass* p : Registry())
+        if (std::strcmp(p->m_lpszClassName, lpszClassName) == 0)
+            return p;
+    return nullptr;
+}
+
+AFX_CLASSINIT::AFX_CLASSINIT(const CRuntimeClass* pNewClass)
+{
+    Registry().push_back(pNewClass);
+}

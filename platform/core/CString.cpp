@@ -1,0 +1,512 @@
+#include "CString.h"
+
+#include <QChar>
+#include <cstring>
+
+namespace {
+
+size_t Len(const WCHAR* p)
+{
+    if (!p)
+        return 0;
+    size_t n = 0;
+    while (p[n])
+        ++n;
+    return n;
+}
+
+void AppendNumber(std::u16string& out, unsigned long long value, unsigned base, bool upper, bool negative,
+                  bool zeroPad, bool leftAlign, bool plus, int width, int precision)
+{
+    char digits[32];
+    int n = 0;
+    const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    do {
+        digits[n++] = set[value % base];
+        value /= base;
+    } while (value);
+    if (precision == 0 && n == 1 && digits[0] == '0')
+        n = 0;
+    int nDigits = n < precision ? precision : n;
+    int sign = (negative || plus) ? 1 : 0;
+    int pad = width - nDigits - sign;
+    if (!leftAlign && !zeroPad)
+        for (; pad > 0; --pad)
+            out += u' ';
+    if (negative)
+        out += u'-';
+    else if (plus)
+        out += u'+';
+    if (!leftAlign && zeroPad && precision < 0)
+        for (; pad > 0; --pad)
+            out += u'0';
+    for (int i = n; i < nDigits; ++i)
+        out += u'0';
+    while (n > 0)
+        out += static_cast<WCHAR>(digits[--n]);
+    for (; pad > 0; --pad)
+        out += u' ';
+}
+
+} // namespace
+
+bool TdIsSpace(WCHAR ch)
+{
+    return ch == u' ' || (ch >= 0x09 && ch <= 0x0D) || (ch > 0x7F && QChar(ch).isSpace());
+}
+
+WCHAR TdToLower(WCHAR ch)
+{
+    if (ch < 0x80)
+        return (ch >= u'A' && ch <= u'Z') ? static_cast<WCHAR>(ch + 32) : ch;
+    return QChar(ch).toLower().unicode();
+}
+
+WCHAR TdToUpper(WCHAR ch)
+{
+    if (ch < 0x80)
+        return (ch >= u'a' && ch <= u'z') ? static_cast<WCHAR>(ch - 32) : ch;
+    return QChar(ch).toUpper().unicode();
+}
+
+CString::CString(const WCHAR* psz) : m_str(psz ? psz : u"") {}
+CString::CString(const WCHAR* pch, int nLength) : m_str(pch, nLength > 0 ? static_cast<size_t>(nLength) : 0) {}
+CString::CString(WCHAR ch, int nRepeat) : m_str(nRepeat > 0 ? static_cast<size_t>(nRepeat) : 0, ch) {}
+
+CString& CString::operator=(const WCHAR* psz)
+{
+    m_str = psz ? psz : u"";
+    return *this;
+}
+
+CString& CString::operator=(WCHAR ch)
+{
+    m_str.assign(1, ch);
+    return *this;
+}
+
+CString& CString::operator+=(const WCHAR* psz)
+{
+    if (psz)
+        m_str += psz;
+    return *this;
+}
+
+CString operator+(const CString& a, const WCHAR* b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+
+CString operator+(const WCHAR* a, const CString& b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+
+bool operator==(const CString& a, const WCHAR* b)
+{
+    return a.m_str == (b ? b : u"");
+}
+
+CString CString::FromUtf8(std::string_view s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp;
+        int extra;
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out += u'\xFFFD';
+            ++i;
+            continue;
+        }
+        if (i + static_cast<size_t>(extra) >= s.size()) {
+            out += u'\xFFFD';
+            break;
+        }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out += u'\xFFFD';
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(extra) + 1;
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else if (cp > 0x10FFFF) {
+            out += u'\xFFFD';
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return CString(std::move(out));
+}
+
+std::string CString::ToUtf8() const
+{
+    std::string out;
+    out.reserve(m_str.size());
+    for (size_t i = 0; i < m_str.size(); ++i) {
+        char32_t cp = m_str[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < m_str.size() && m_str[i + 1] >= 0xDC00 && m_str[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (m_str[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD; // a lone surrogate has no UTF-8 form
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+int CString::Compare(const WCHAR* psz) const
+{
+    std::u16string_view a(m_str), b(psz ? psz : u"");
+    int r = a.compare(b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+int CString::CompareNoCase(const WCHAR* psz) const
+{
+    const WCHAR* b = psz ? psz : u"";
+    size_t i = 0;
+    for (;; ++i) {
+        WCHAR ca = i < m_str.size() ? TdToLower(m_str[i]) : 0;
+        WCHAR cb = TdToLower(b[i]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == 0)
+            return 0;
+    }
+}
+
+int CString::Find(WCHAR ch, int nStart) const
+{
+    if (nStart < 0 || static_cast<size_t>(nStart) >= m_str.size())
+        return -1;
+    size_t p = m_str.find(ch, static_cast<size_t>(nStart));
+    return p == std::u16string::npos ? -1 : static_cast<int>(p);
+}
+
+int CString::Find(const WCHAR* psz, int nStart) const
+{
+    if (nStart < 0 || static_cast<size_t>(nStart) > m_str.size())
+        return -1;
+    size_t p = m_str.find(psz ? psz : u"", static_cast<size_t>(nStart));
+    return p == std::u16string::npos ? -1 : static_cast<int>(p);
+}
+
+int CString::ReverseFind(WCHAR ch) const
+{
+    size_t p = m_str.rfind(ch);
+    return p == std::u16string::npos ? -1 : static_cast<int>(p);
+}
+
+int CString::FindOneOf(const WCHAR* set) const
+{
+    size_t p = m_str.find_first_of(set ? set : u"");
+    return p == std::u16string::npos ? -1 : static_cast<int>(p);
+}
+
+CString CString::Mid(int nFirst) const
+{
+    return Mid(nFirst, GetLength() - (nFirst < 0 ? 0 : nFirst));
+}
+
+CString CString::Mid(int nFirst, int nCount) const
+{
+    if (nFirst < 0)
+        nFirst = 0;
+    if (nCount < 0)
+        nCount = 0;
+    if (nFirst >= GetLength())
+        return CString();
+    if (nCount > GetLength() - nFirst)
+        nCount = GetLength() - nFirst;
+    return CString(m_str.substr(static_cast<size_t>(nFirst), static_cast<size_t>(nCount)));
+}
+
+CString CString::Left(int nCount) const
+{
+    return Mid(0, nCount);
+}
+
+CString CString::Right(int nCount) const
+{
+    if (nCount < 0)
+        nCount = 0;
+    if (nCount >= GetLength())
+        return *this;
+    return CString(m_str.substr(m_str.size() - static_cast<size_t>(nCount)));
+}
+
+CString& CString::MakeLower()
+{
+    for (auto& ch : m_str)
+        ch = TdToLower(ch);
+    return *this;
+}
+
+CString& CString::MakeUpper()
+{
+    for (auto& ch : m_str)
+        ch = TdToUpper(ch);
+    return *this;
+}
+
+CString& CString::TrimLeft()
+{
+    size_t i = 0;
+    while (i < m_str.size() && TdIsSpace(m_str[i]))
+        ++i;
+    m_str.erase(0, i);
+    return *this;
+}
+
+CString& CString::TrimRight()
+{
+    size_t n = m_str.size();
+    while (n > 0 && TdIsSpace(m_str[n - 1]))
+        --n;
+    m_str.resize(n);
+    return *this;
+}
+
+CString& CString::Trim()
+{
+    TrimRight();
+    return TrimLeft();
+}
+
+CString& CString::TrimRight(WCHAR ch)
+{
+    size_t n = m_str.size();
+    while (n > 0 && m_str[n - 1] == ch)
+        --n;
+    m_str.resize(n);
+    return *this;
+}
+
+int CString::Replace(WCHAR oldCh, WCHAR newCh)
+{
+    int n = 0;
+    for (auto& ch : m_str)
+        if (ch == oldCh) {
+            ch = newCh;
+            ++n;
+        }
+    return n;
+}
+
+int CString::Replace(const WCHAR* pszOld, const WCHAR* pszNew)
+{
+    size_t oldLen = Len(pszOld);
+    if (oldLen == 0)
+        return 0;
+    std::u16string_view oldS(pszOld, oldLen), newS(pszNew ? pszNew : u"");
+    std::u16string out;
+    int n = 0;
+    size_t pos = 0;
+    for (;;) {
+        size_t p = m_str.find(oldS, pos);
+        if (p == std::u16string::npos)
+            break;
+        if (n == 0)
+            out.reserve(m_str.size());
+        out.append(m_str, pos, p - pos);
+        out.append(newS);
+        pos = p + oldLen;
+        ++n;
+    }
+    if (n) {
+        out.append(m_str, pos, std::u16string::npos);
+        m_str.swap(out);
+    }
+    return n;
+}
+
+int CString::Remove(WCHAR ch)
+{
+    size_t before = m_str.size();
+    std::erase(m_str, ch);
+    return static_cast<int>(before - m_str.size());
+}
+
+int CString::Insert(int nIndex, const WCHAR* psz)
+{
+    if (nIndex < 0)
+        nIndex = 0;
+    if (nIndex > GetLength())
+        nIndex = GetLength();
+    m_str.insert(static_cast<size_t>(nIndex), psz ? psz : u"");
+    return GetLength();
+}
+
+int CString::Delete(int nIndex, int nCount)
+{
+    if (nIndex < 0)
+        nIndex = 0;
+    if (nCount > 0 && nIndex < GetLength())
+        m_str.erase(static_cast<size_t>(nIndex), static_cast<size_t>(nCount));
+    return GetLength();
+}
+
+void CString::Format(const WCHAR* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    FormatV(fmt, args);
+    va_end(args);
+}
+
+void CString::FormatV(const WCHAR* fmt, va_list args)
+{
+    std::u16string out;
+    for (const WCHAR* p = fmt; p && *p; ++p) {
+        if (*p != u'%') {
+            out += *p;
+            continue;
+        }
+        ++p;
+        if (*p == u'%') {
+            out += u'%';
+            continue;
+        }
+        bool zeroPad = false, leftAlign = false, plus = false;
+        for (;; ++p) {
+            if (*p == u'0')
+                zeroPad = true;
+            else if (*p == u'-')
+                leftAlign = true;
+            else if (*p == u'+')
+                plus = true;
+            else if (*p == u' ' || *p == u'#')
+                ;
+            else
+                break;
+        }
+        int width = 0;
+        if (*p == u'*') {
+            width = va_arg(args, int);
+            ++p;
+        }
+        while (*p >= u'0' && *p <= u'9')
+            width = width * 10 + (*p++ - u'0');
+        int precision = -1;
+        if (*p == u'.') {
+            ++p;
+            precision = 0;
+            while (*p >= u'0' && *p <= u'9')
+                precision = precision * 10 + (*p++ - u'0');
+        }
+        int longs = 0;
+        while (*p == u'l') {
+            ++longs;
+            ++p;
+        }
+        if (*p == u'h')
+            ++p;
+        switch (*p) {
+        case u'd':
+        case u'i': {
+            long long v = longs >= 2 ? va_arg(args, long long) : longs == 1 ? va_arg(args, long) : va_arg(args, int);
+            unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+            AppendNumber(out, mag, 10, false, v < 0, zeroPad, leftAlign, plus, width, precision);
+            break;
+        }
+        case u'u':
+        case u'x':
+        case u'X': {
+            unsigned long long v = longs >= 2 ? va_arg(args, unsigned long long)
+                                   : longs == 1 ? va_arg(args, unsigned long)
+                                                : va_arg(args, unsigned int);
+            AppendNumber(out, v, *p == u'u' ? 10 : 16, *p == u'X', false, zeroPad, leftAlign, false, width, precision);
+            break;
+        }
+        case u'c': {
+            WCHAR ch = static_cast<WCHAR>(va_arg(args, int));
+            for (int i = 1; i < width && !leftAlign; ++i)
+                out += u' ';
+            out += ch;
+            for (int i = 1; i < width && leftAlign; ++i)
+                out += u' ';
+            break;
+        }
+        case u's': {
+            const WCHAR* s = va_arg(args, const WCHAR*);
+            std::u16string_view sv(s ? s : u"(null)");
+            if (precision >= 0 && sv.size() > static_cast<size_t>(precision))
+                sv = sv.substr(0, static_cast<size_t>(precision));
+            int pad = width - static_cast<int>(sv.size());
+            for (; !leftAlign && pad > 0; --pad)
+                out += u' ';
+            out += sv;
+            for (; pad > 0; --pad)
+                out += u' ';
+            break;
+        }
+        case 0:
+            --p; // a lone % at the end
+            break;
+        default:
+            out += *p;
+            break;
+        }
+    }
+    m_str.swap(out);
+}
+
+WCHAR* CString::GetBuffer(int nMinLength)
+{
+    if (nMinLength > GetLength())
+        m_str.resize(static_cast<size_t>(nMinLength));
+    return m_str.data();
+}
+
+void CString::ReleaseBuffer(int nNewLength)
+{
+    if (nNewLength < 0)
+        nNewLength = static_cast<int>(Len(m_str.c_str()));
+    m_str.resize(static_cast<size_t>(nNewLength));
+}

@@ -1,0 +1,92 @@
+#pragma once
+// CString: a UTF-16 string with the class library's interface.
+#include "AfxTypes.h"
+#include <cstdarg>
+#include <string>
+#include <string_view>
+
+class TDAPI CString {
+public:
+    CString() = default;
+    CString(const WCHAR* psz);
+    CString(const WCHAR* pch, int nLength);
+    CString(WCHAR ch, int nRepeat = 1);
+    CString(std::u16string s) : m_str(std::move(s)) {}
+    CString(std::u16string_view s) : m_str(s) {}
+    CString(const CString&) = default;
+    CString(CString&&) noexcept = default;
+    CString& operator=(const CString&) = default;
+    CString& operator=(CString&&) noexcept = default;
+    CString& operator=(const WCHAR* psz);
+    CString& operator=(WCHAR ch);
+
+    // Conversions at the edges: UTF-8 in and out.
+    static CString FromUtf8(std::string_view s);
+    std::string ToUtf8() const;
+    const std::u16string& str() const { return m_str; }
+    std::u16string& str() { return m_str; }
+
+    int GetLength() const { return static_cast<int>(m_str.size()); }
+    bool IsEmpty() const { return m_str.empty(); }
+    void Empty() { m_str.clear(); }
+    WCHAR GetAt(int i) const { return m_str[static_cast<size_t>(i)]; }
+    void SetAt(int i, WCHAR ch) { m_str[static_cast<size_t>(i)] = ch; }
+    WCHAR operator[](int i) const { return GetAt(i); }
+    operator const WCHAR*() const { return m_str.c_str(); }
+    const WCHAR* GetString() const { return m_str.c_str(); }
+    void Preallocate(int n) { if (n > 0) m_str.reserve(static_cast<size_t>(n)); }
+
+    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
+    CString& operator+=(const WCHAR* psz);
+    CString& operator+=(WCHAR ch) { m_str += ch; return *this; }
+    void Append(const WCHAR* pch, int n) { m_str.append(pch, static_cast<size_t>(n)); }
+
+    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
+    friend CString operator+(const CString& a, const WCHAR* b);
+    friend CString operator+(const WCHAR* a, const CString& b);
+    friend CString operator+(const CString& a, WCHAR b) { return CString(a.m_str + b); }
+    friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
+    friend bool operator==(const CString& a, const WCHAR* b);
+    friend bool operator<(const CString& a, const CString& b) { return a.m_str < b.m_str; }
+
+    int Compare(const WCHAR* psz) const;
+    // Ordinal comparison ignoring case (simple case folding of each unit).
+    int CompareNoCase(const WCHAR* psz) const;
+
+    int Find(WCHAR ch, int nStart = 0) const;
+    int Find(const WCHAR* psz, int nStart = 0) const;
+    int ReverseFind(WCHAR ch) const;
+    int FindOneOf(const WCHAR* set) const;
+
+    CString Mid(int nFirst) const;
+    CString Mid(int nFirst, int nCount) const;
+    CString Left(int nCount) const;
+    CString Right(int nCount) const;
+
+    CString& MakeLower();
+    CString& MakeUpper();
+    CString& TrimLeft();
+    CString& TrimRight();
+    CString& Trim();
+    CString& TrimRight(WCHAR ch);
+    int Replace(WCHAR oldCh, WCHAR newCh);
+    int Replace(const WCHAR* pszOld, const WCHAR* pszNew);
+    int Remove(WCHAR ch);
+    int Insert(int nIndex, const WCHAR* psz);
+    int Delete(int nIndex, int nCount = 1);
+
+    // printf-style formatting: %d %i %u %lu %ld %x %X %c %s (wide) %% with flags, width and precision.
+    void Format(const WCHAR* fmt, ...);
+    void FormatV(const WCHAR* fmt, va_list args);
+
+    // Buffer access for APIs that fill a character array.
+    WCHAR* GetBuffer(int nMinLength);
+    void ReleaseBuffer(int nNewLength = -1);
+
+private:
+    std::u16string m_str;
+};
+
+TDAPI bool TdIsSpace(WCHAR ch);
+TDAPI WCHAR TdToLower(WCHAR ch);
+TDAPI WCHAR TdToUpper(WCHAR ch);

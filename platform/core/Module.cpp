@@ -1,0 +1,246 @@
+#include "Module.h"
+
+#include "FileSystem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct ModuleRecord {
+    HMODULE hModule;
+    std::string path;
+    const TdResourceEntry* pTable;
+    size_t nCount;
+};
+
+std::vector<ModuleRecord>& Modules()
+{
+    static std::vector<ModuleRecord> modules;
+    return modules;
+}
+
+std::vector<CDynLinkLibrary*>& Chain()
+{
+    static std::vector<CDynLinkLibrary*> chain;
+    return chain;
+}
+
+HINSTANCE g_hResource = nullptr;
+CWinApp* g_pApp = nullptr;
+
+bool SameName(UINT id, const WCHAR* name, LPCWSTR wanted)
+{
+    if (IS_INTRESOURCE(wanted))
+        return !name && id == static_cast<UINT>(reinterpret_cast<UINT_PTR>(wanted));
+    if (!name)
+        return false;
+    return CString(name).CompareNoCase(wanted) == 0;
+}
+
+const ModuleRecord* Record(HMODULE h)
+{
+    for (const auto& m : Modules())
+        if (m.hModule == h)
+            return &m;
+    return nullptr;
+}
+
+} // namespace
+
+HMODULE TdModuleFromAddress(const void* pAddress)
+{
+    Dl_info info{};
+    if (!pAddress || !dladdr(pAddress, &info))
+        return nullptr;
+    return static_cast<HMODULE>(info.dli_fbase);
+}
+
+HMODULE TdRegisterModule(const void* pAddressInModule, const TdResourceEntry* pTable, size_t nCount)
+{
+    Dl_info info{};
+    if (!dladdr(pAddressInModule, &info))
+        return nullptr;
+    auto h = static_cast<HMODULE>(info.dli_fbase);
+    std::string path = info.dli_fname ? info.dli_fname : "";
+    // The main program reports its name as given on the command line; ask the system instead.
+    if (char buf[4096]; path.empty() || path.find('/') == std::string::npos) {
+        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        if (n > 0)
+            path.assign(buf, static_cast<size_t>(n));
+    }
+    for (auto& m : Modules())
+        if (m.hModule == h) {
+            m.pTable = pTable;
+            m.nCount = nCount;
+            return h;
+        }
+    Modules().push_back(ModuleRecord{h, path, pTable, nCount});
+    return h;
+}
+
+void TdUnregisterModule(HMODULE hModule)
+{
+    auto& v = Modules();
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const ModuleRecord& m) { return m.hModule == hModule; }), v.end());
+}
+
+HRSRC FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType)
+{
+    const ModuleRecord* m = Record(hModule);
+    if (!m || !lpName || !lpType)
+        return nullptr;
+    for (size_t i = 0; i < m->nCount; ++i) {
+        const TdResourceEntry& e = m->pTable[i];
+        if (SameName(e.nTypeId, e.pszType, lpType) && SameName(e.nNameId, e.pszName, lpName))
+            return &e;
+    }
+    return nullptr;
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC hResInfo)
+{
+    return hResInfo ? hResInfo->pData : nullptr;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC hResInfo)
+{
+    return hResInfo ? hResInfo->nSize : 0;
+}
+
+const void* LockResource(HGLOBAL hResData)
+{
+    return hResData;
+}
+
+DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize)
+{
+    const ModuleRecord* m = Record(hModule);
+    std::string path;
+    if (m) {
+        path = m->path;
+    } else if (!hModule) {
+        char buf[4096];
+        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        if (n > 0)
+            path.assign(buf, static_cast<size_t>(n));
+    }
+    if (path.empty() || nSize == 0)
+        return 0;
+    CString w = CString::FromUtf8(path);
+    lstrcpynW(lpFilename, w, static_cast<int>(nSize));
+    // The result is cut when the buffer is too small, and the size is then returned.
+    return static_cast<DWORD>(std::min<int>(w.GetLength(), static_cast<int>(nSize)));
+}
+
+BOOL AfxInitExtensionModule(AFX_EXTENSION_MODULE& state, HMODULE hModule)
+{
+    if (state.bInitialized)
+        return TRUE;
+    if (!hModule)
+        return FALSE;
+    state.hModule = hModule;
+    state.hResource = hModule;
+    state.bInitialized = TRUE;
+    return TRUE;
+}
+
+void AfxTermExtensionModule(AFX_EXTENSION_MODULE& state, BOOL bAll)
+{
+    auto& chain = Chain();
+    // Deleting a library unlinks it, so walk over a copy.
+    std::vector<CDynLinkLibrary*> copy = chain;
+    for (CDynLinkLibrary* lib : copy)
+        if (bAll || lib->m_hModule == state.hModule)
+            delete lib;
+    state.bInitialized = FALSE;
+}
+
+CDynLinkLibrary::CDynLinkLibrary(AFX_EXTENSION_MODULE& state, BOOL bSystem)
+    : m_hModule(state.hModule), m_hResource(state.hResource), m_bSystem(bSystem)
+{
+    Chain().push_back(this);
+}
+
+CDynLinkLibrary::~CDynLinkLibrary()
+{
+    auto& chain = Chain();
+    chain.erase(std::remove(chain.begin(), chain.end(), this), chain.end());
+}
+
+std::vector<const CDynLinkLibrary*> AfxGetLibraryChain()
+{
+    return {Chain().begin(), Chain().end()};
+}
+
+HINSTANCE AfxGetResourceHandle()
+{
+    return g_hResource;
+}
+
+void AfxSetResourceHandle(HINSTANCE hInstResource)
+{
+    g_hResource = hInstResource;
+}
+
+HINSTANCE AfxFindResourceHandle(LPCWSTR lpszName, LPCWSTR lpszType)
+{
+    if (g_hResource && FindResourceW(g_hResource, lpszName, lpszType))
+        return g_hResource;
+    for (const CDynLinkLibrary* lib : Chain())
+        if (lib->m_hResource && FindResourceW(lib->m_hResource, lpszName, lpszType))
+            return lib->m_hResource;
+    return g_hResource;
+}
+
+TdGdiObject::~TdGdiObject() = default;
+TdBitmap::~TdBitmap() = default;
+
+HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName)
+{
+    HRSRC r = FindResourceW(hInstance, lpBitmapName, RT_BITMAP);
+    if (!r || SizeofResource(hInstance, r) < sizeof(BITMAPINFOHEADER))
+        return nullptr;
+    auto* p = static_cast<const BYTE*>(LockResource(LoadResource(hInstance, r)));
+    auto* bmp = new TdBitmap;
+    bmp->m_dib.assign(p, p + SizeofResource(hInstance, r));
+    return bmp;
+}
+
+BOOL DeleteObject(HGDIOBJ hObject)
+{
+    if (!hObject || hObject->m_bStock)
+        return FALSE;
+    delete hObject;
+    return TRUE;
+}
+
+bool TdGetBitmapBits(HBITMAP hBitmap, std::vector<BYTE>& dib)
+{
+    auto* bmp = dynamic_cast<TdBitmap*>(hBitmap);
+    if (!bmp)
+        return false;
+    dib = bmp->m_dib;
+    return true;
+}
+
+CWinApp::CWinApp(const WCHAR* pszRegistryKey, const WCHAR* pszProfileName)
+    : m_pszRegistryKey(pszRegistryKey), m_pszProfileName(pszProfileName)
+{
+    g_pApp = this;
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+CWinApp* AfxGetApp()
+{
+    return g_pApp;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// Modules, their resources and the class library's chain of extension modules.
+#include "CObject.h"
+#include "CString.h"
+
+#include <vector>
+
+// One resource of a module. Type and name are either a number or a text (compared without
+// regard to case), as on the original platform.
+struct TdResourceEntry {
+    UINT nTypeId;          // 0 when the type is named
+    const WCHAR* pszType;  // null when the type is a number
+    UINT nNameId;          // 0 when the name is a text
+    const WCHAR* pszName;  // null when the name is a number
+    const BYTE* pData;
+    DWORD nSize;
+};
+
+// Stands in for the resource section of a module image: a module calls this from its static
+// initialisation with any address inside itself. Returns the module's handle.
+TDAPI HMODULE TdRegisterModule(const void* pAddressInModule, const TdResourceEntry* pTable, size_t nCount);
+TDAPI void TdUnregisterModule(HMODULE hModule);
+// The handle of the module that contains the address (registered or not).
+TDAPI HMODULE TdModuleFromAddress(const void* pAddress);
+
+TDAPI HRSRC FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
+TDAPI HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo);
+TDAPI DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
+TDAPI const void* LockResource(HGLOBAL hResData);
+TDAPI DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+
+struct AFX_EXTENSION_MODULE {
+    BOOL bInitialized = FALSE;
+    HMODULE hModule = nullptr;
+    HMODULE hResource = nullptr;
+};
+
+TDAPI BOOL AfxInitExtensionModule(AFX_EXTENSION_MODULE& state, HMODULE hModule);
+TDAPI void AfxTermExtensionModule(AFX_EXTENSION_MODULE& state, BOOL bAll = FALSE);
+
+// Links a module into the chain searched for resources; unlinks itself when destroyed.
+class TDAPI CDynLinkLibrary : public CObject {
+public:
+    explicit CDynLinkLibrary(AFX_EXTENSION_MODULE& state, BOOL bSystem = FALSE);
+    ~CDynLinkLibrary() override;
+    CDynLinkLibrary(const CDynLinkLibrary&) = delete;
+    CDynLinkLibrary& operator=(const CDynLinkLibrary&) = delete;
+
+    HMODULE m_hModule;
+    HMODULE m_hResource;
+    BOOL m_bSystem;
+};
+
+// The application's own resource module, searched first.
+TDAPI HINSTANCE AfxGetResourceHandle();
+TDAPI void AfxSetResourceHandle(HINSTANCE hInstResource);
+// The first module of the chain that holds the resource; the application's when none does.
+TDAPI HINSTANCE AfxFindResourceHandle(LPCWSTR lpszName, LPCWSTR lpszType);
+// The libraries currently in the chain, in search order.
+TDAPI std::vector<const CDynLinkLibrary*> AfxGetLibraryChain();
+
+// ---- bitmaps and other drawing objects ----
+
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+// Base of every object a handle of the drawing layer points to.
+struct TDAPI TdGdiObject {
+    virtual ~TdGdiObject();
+    bool m_bStock = false; // stock objects survive DeleteObject
+};
+
+// A device-independent bitmap: its header and bottom-up pixel rows, as stored in a resource.
+struct TDAPI TdBitmap : TdGdiObject {
+    std::vector<BYTE> m_dib; // header followed by the pixels
+    ~TdBitmap() override;
+};
+
+TDAPI HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
+TDAPI BOOL DeleteObject(HGDIOBJ hObject);
+// The bitmap's header and pixels, for writing it out as a file.
+TDAPI bool TdGetBitmapBits(HBITMAP hBitmap, std::vector<BYTE>& dib);
+
+// ---- the application object ----
+
+class TDAPI CWinApp : public CObject {
+public:
+    CWinApp(const WCHAR* pszRegistryKey, const WCHAR* pszProfileName);
+    ~CWinApp() override;
+    CString m_pszRegistryKey;
+    CString m_pszProfileName;
+};
+
+TDAPI CWinApp* AfxGetApp();

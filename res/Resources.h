@@ -1,0 +1,13 @@
+#pragma once
+// The module's resource table.
+#include "Afx.h"
+
+extern const BYTE g_resDlmenu[];
+extern const DWORD g_resDlmenuSize;
+extern const BYTE g_resModernizr[];
+extern const DWORD g_resModernizrSize;
+extern const BYTE* const g_resToolbar;
+extern const DWORD g_resToolbarSize;
+
+extern const TdResourceEntry g_resourceTable[];
+extern const size_t g_resourceCount;
