@@ -1,1 +1,148 @@
-int main(){return 0;}
+// tierdrop-host: loads the Tierdrop module and drives it as the site builder does.
+#include "HostApp.h"
+
+#include <algorithm>
+#include <iostream>
+#include <unistd.h>
+
+std::vector<HostCommand>& HostCommands()
+{
+    static std::vector<HostCommand> commands;
+    return commands;
+}
+
+std::map<std::string, Getter>& HostGetters()
+{
+    static std::map<std::string, Getter> getters;
+    return getters;
+}
+
+std::vector<std::string> Args::All(const std::string& name) const
+{
+    std::vector<std::string> out;
+    auto range = options.equal_range(name);
+    for (auto it = range.first; it != range.second; ++it)
+        out.push_back(it->second);
+    return out;
+}
+
+std::string Args::Get(const std::string& name, const std::string& fallback) const
+{
+    auto it = options.find(name);
+    return it == options.end() ? fallback : it->second;
+}
+
+int Args::GetInt(const std::string& name, int fallback) const
+{
+    if (!Has(name))
+        return fallback;
+    const std::string s = Get(name);
+    size_t used = 0;
+    int v = 0;
+    try {
+        v = std::stoi(s, &used);
+    } catch (...) {
+        used = 0;
+    }
+    if (s.empty() || used != s.size())
+        throw HostError{"the value of " + name + " must be a whole number, not '" + s + "'"};
+    return v;
+}
+
+namespace {
+
+void PrintUsage(std::ostream& out)
+{
+    out << "usage: tierdrop-host [--plugin PATH] COMMAND ...\n\ncommands:\n";
+    for (const auto& c : HostCommands())
+        out << "  " << c.usage << "\n";
+    out << "\nThe module is loaded from beside this program unless --plugin names another.\n";
+}
+
+std::string DefaultModulePath()
+{
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    auto slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/Tierdrop.uswx";
+}
+
+Args Parse(const HostCommand& c, const std::vector<std::string>& words)
+{
+    Args a;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w.size() > 2 && w.compare(0, 2, "--") == 0) {
+            std::string name = w, value;
+            bool inlineValue = false;
+            if (auto eq = w.find('='); eq != std::string::npos) {
+                name = w.substr(0, eq);
+                value = w.substr(eq + 1);
+                inlineValue = true;
+            }
+            if (std::find(c.valueOptions.begin(), c.valueOptions.end(), name) != c.valueOptions.end()) {
+                if (!inlineValue) {
+                    if (i + 1 >= words.size())
+                        throw HostError{"the option " + name + " needs a value"};
+                    value = words[++i];
+                }
+                a.options.emplace(name, value);
+            } else if (!inlineValue &&
+                       std::find(c.flagOptions.begin(), c.flagOptions.end(), name) != c.flagOptions.end()) {
+                a.options.emplace(name, "");
+            } else {
+                throw HostError{"'" + c.name + "' does not know the option " + name};
+            }
+        } else {
+            a.positional.push_back(w);
+        }
+    }
+    if (a.positional.size() < c.minPositional || a.positional.size() > c.maxPositional)
+        throw HostError{"usage: tierdrop-host " + c.usage};
+    return a;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> words(argv + 1, argv + argc);
+    std::string plugin = DefaultModulePath();
+    if (words.size() >= 2 && words[0] == "--plugin") {
+        plugin = words[1];
+        words.erase(words.begin(), words.begin() + 2);
+    }
+    if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
+        PrintUsage(words.empty() ? std::cerr : std::cout);
+        return words.empty() ? 2 : 0;
+    }
+    auto& commands = HostCommands();
+    auto it = std::find_if(commands.begin(), commands.end(), [&](const HostCommand& c) { return c.name == words[0]; });
+    if (it == commands.end()) {
+        std::cerr << "tierdrop-host: unknown command '" << words[0] << "'\n";
+        PrintUsage(std::cerr);
+        return 2;
+    }
+    try {
+        Args args = Parse(*it, std::vector<std::string>(words.begin() + 1, words.end()));
+        // The application object the module asks for its registry key and profile name.
+        CWinApp app(u"TierdropHost", u"tierdrop-host");
+        AfxSetResourceHandle(TdRegisterModule(reinterpret_cast<const void*>(&main), nullptr, 0));
+        CLoadedModule module(plugin);
+        HostContext ctx{module, args};
+        return it->run(ctx);
+    } catch (const HostError& e) {
+        std::cerr << "tierdrop-host: " << e.message << "\n";
+        return 1;
+    } catch (const CArchiveException& e) {
+        std::cerr << "tierdrop-host: " << e.Describe() << "\n";
+        return 1;
+    } catch (const CFileException& e) {
+        std::cerr << "tierdrop-host: " << e.Describe() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "tierdrop-host: " << e.what() << "\n";
+        return 1;
+    }
+}

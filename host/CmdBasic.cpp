@@ -1,0 +1,258 @@
+// The project commands: new, get, links, relink, resave, info, demo.
+#include "HostApp.h"
+#include "Publish.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+std::vector<std::string> SplitList(const std::string& s)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    std::istringstream in(s);
+    while (std::getline(in, cur, ','))
+        out.push_back(cur);
+    return out;
+}
+
+// Page names become published file names, so they must be plain names.
+void CheckPageName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        throw HostError{"'" + name + "' cannot be a page name: use a plain file name without folders"};
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+int ParseIndex(const std::string& s)
+{
+    size_t used = 0;
+    int v = 0;
+    try {
+        v = std::stoi(s, &used);
+    } catch (...) {
+        used = 0;
+    }
+    if (s.empty() || used != s.size())
+        throw HostError{"'" + s + "' is not an item index"};
+    return v;
+}
+
+HostObject& SelectedObject(HostContext& c, CProject& project)
+{
+    return project.Object(c.args.Get("--page"), c.args.GetInt("--object", 0));
+}
+
+const std::vector<std::string> kSelect = {"--page", "--object"};
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+CProject MakeProject(CLoadedModule& module, const std::vector<std::string>& pageNames, int objectsPerPage)
+{
+    CProject project(module);
+    for (const auto& name : pageNames) {
+        CheckPageName(name);
+        for (const auto& p : project.pages)
+            if (p.name == name)
+                throw HostError{"the page name '" + name + "' is given twice"};
+        HostPage page{name, {}};
+        for (int i = 0; i < objectsPerPage; ++i)
+            page.objects.push_back(project.NewObject());
+        project.pages.push_back(std::move(page));
+    }
+    return project;
+}
+
+const RegisterHostCommand kNew{HostCommand{
+    "new", "new PROJECT [--pages NAME,...] [--objects N] [--force]   create a project, one menu per page",
+    {"--pages", "--objects"}, {"--force"}, 1, 1,
+    [](HostContext& c) {
+        const std::string& path = c.args.positional[0];
+        if (Exists(path) && !c.args.Has("--force"))
+            throw HostError{"'" + path + "' exists already; give --force to replace it"};
+        std::vector<std::string> names = c.args.Has("--pages") ? SplitList(c.args.Get("--pages"))
+                                                               : std::vector<std::string>{"index"};
+        int n = c.args.GetInt("--objects", 1);
+        if (n < 1 || n > 100)
+            throw HostError{"--objects must be between 1 and 100"};
+        CProject project = MakeProject(c.module, names, n);
+        project.Save(path);
+        std::cout << "created " << path << " with " << names.size() << " page(s)\n";
+        return 0;
+    }}};
+
+const RegisterHostCommand kGet{HostCommand{
+    "get",
+    "get PROJECT WHAT [--page NAME] [--object N] [--folder ENTRY]... [--load I] [--breakpoint I] [--site FILE]"
+    "   write one operation's result",
+    Concat(kSelect, {"--folder", "--load", "--breakpoint", "--site"}), {}, 2, 2,
+    [](HostContext& c) {
+        const std::string& what = c.args.positional[1];
+        auto& getters = HostGetters();
+        auto it = getters.find(what);
+        if (it == getters.end()) {
+            std::string known;
+            for (auto& g : getters)
+                known += (known.empty() ? "" : ", ") + g.first;
+            throw HostError{"unknown WHAT '" + what + "'; known: " + known};
+        }
+        CProject project(c.module);
+        project.Load(c.args.positional[0]);
+        HostPage& page = project.Page(c.args.Get("--page"));
+        HostObject& object = SelectedObject(c, project);
+        int load = c.args.GetInt("--load", 0);
+        CStringArray folders = ToStringArray(c.args.All("--folder"));
+        for (HostObject& o : page.objects) {
+            if (c.args.Has("--folder"))
+                o.object->SetPublishFolders(folders);
+            if (c.args.Has("--load"))
+                o.object->LoadBreakpointData(load, 0);
+        }
+        GetterContext g{c, project, page, object};
+        std::string out = it->second(g);
+        std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }}};
+
+const RegisterGetter kHtml{"html", [](GetterContext& g) { return ToUtf8(g.object.object->GetHtml(u"")); }};
+
+const RegisterHostCommand kLinks{HostCommand{
+    "links", "links PROJECT [--page NAME] [--object N]   list every menu item's link by index", kSelect, {}, 1, 1,
+    [](HostContext& c) {
+        CProject project(c.module);
+        project.Load(c.args.positional[0]);
+        CExtensionObject& o = *SelectedObject(c, project).object;
+        int n = o.GetURLCount();
+        std::string out = std::to_string(n) + "\n";
+        for (int i = 0; i < n; ++i)
+            out += std::to_string(i) + "\t" + ToUtf8(o.GetURL(i)) + "\n";
+        std::cout << out;
+        return 0;
+    }}};
+
+const RegisterHostCommand kRelink{HostCommand{
+    "relink", "relink PROJECT INDEX URL [--page NAME] [--object N]   change one item's link and save", kSelect, {}, 3,
+    3, [](HostContext& c) {
+        const std::string& path = c.args.positional[0];
+        CProject project(c.module);
+        project.Load(path);
+        CExtensionObject& o = *SelectedObject(c, project).object;
+        int index = ParseIndex(c.args.positional[1]);
+        int n = o.GetURLCount();
+        if (index < 0 || index >= n)
+            throw HostError{"item index " + std::to_string(index) + " is outside the menu (0 to " +
+                            std::to_string(n - 1) + ")"};
+        o.SetURL(index, CString::FromUtf8(c.args.positional[2]));
+        project.Save(path);
+        std::cout << "item " << index << " of " << path << " now links to " << c.args.positional[2] << "\n";
+        return 0;
+    }}};
+
+const RegisterHostCommand kResave{HostCommand{
+    "resave", "resave PROJECT OUT   load every object and store it again into OUT", {}, {}, 2, 2,
+    [](HostContext& c) {
+        CProject project(c.module);
+        project.Load(c.args.positional[0]);
+        project.Save(c.args.positional[1]);
+        std::cout << "saved " << c.args.positional[1] << "\n";
+        return 0;
+    }}};
+
+void WriteBitmapFile(HBITMAP hBitmap, const std::string& path)
+{
+    std::vector<BYTE> dib;
+    if (!TdGetBitmapBits(hBitmap, dib) || dib.size() < sizeof(BITMAPINFOHEADER))
+        throw HostError{"the module gave no toolbar bitmap"};
+    const DWORD fileSize = static_cast<DWORD>(14 + dib.size());
+    const DWORD offset = 14 + 40; // no colour table at 24 bits
+    std::string out = "BM";
+    for (DWORD v : {fileSize, DWORD(0), offset})
+        for (int k = 0; k < 4; ++k)
+            out += static_cast<char>((v >> (8 * k)) & 0xFF);
+    out.append(reinterpret_cast<const char*>(dib.data()), dib.size());
+    WriteFileAtomically(path, out);
+}
+
+const RegisterHostCommand kInfo{HostCommand{
+    "info", "info [--bitmap OUT.bmp]   toolbar text, description, version; the toolbar bitmap as a file",
+    {"--bitmap"}, {}, 0, 0, [](HostContext& c) {
+        WCHAR buf[256];
+        c.module.GetToolbarText(buf, 256);
+        std::string text = ToUtf8(CString(buf));
+        c.module.GetDescription(buf, 256);
+        std::string description = ToUtf8(CString(buf));
+        CProject scratch(c.module);
+        HostObject o = scratch.NewObject();
+        if (c.args.Has("--bitmap")) {
+            HBITMAP h = c.module.GetToolbarBitmap();
+            struct Free {
+                HBITMAP h;
+                ~Free() { DeleteObject(h); }
+            } owned{h};
+            WriteBitmapFile(h, c.args.Get("--bitmap"));
+        }
+        std::cout << "toolbar text: " << text << "\n"
+                  << "description: " << description << "\n"
+                  << "version: " << o.object->GetVersion() << "\n"
+                  << "module: " << c.module.m_path << "\n";
+        if (c.args.Has("--bitmap"))
+            std::cout << "bitmap: " << c.args.Get("--bitmap") << "\n";
+        return 0;
+    }}};
+
+const RegisterHostCommand kDemo{HostCommand{
+    "demo", "demo OUTDIR   publish a demo site of three pages into OUTDIR", {}, {}, 1, 1, [](HostContext& c) {
+        const std::string& dir = c.args.positional[0];
+        if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
+            throw HostError{"cannot create the folder '" + dir + "': " + std::strerror(errno)};
+        CProject project = MakeProject(c.module, {"index", "about", "contact"}, 1);
+        for (HostPage& page : project.pages) {
+            CExtensionObject& o = *page.objects.front().object;
+            o.SetURL(0, u"./index.html");  // Home
+            o.SetURL(31, u"./about.html"); // About
+        }
+        project.Save(dir + "/demo.tdp");
+        int rc = PublishProject(project, dir, {"js|scripts"}, {}, std::cout);
+        if (rc == 0)
+            std::cout << "demo project: " << dir << "/demo.tdp\nopen " << dir << "/index.html in a browser\n";
+        return rc;
+    }}};
+
+} // namespace
+
+// Until publishing lands: the markup of each page inside a minimal document.
+__attribute__((weak)) int PublishProject(CProject& project, const std::string& outDir,
+                                         const std::vector<std::string>& folders, const std::vector<int>&,
+                                         std::ostream& log)
+{
+    CStringArray list = ToStringArray(folders);
+    for (HostPage& page : project.pages) {
+        std::string body;
+        for (size_t i = 0; i < page.objects.size(); ++i) {
+            page.objects[i].object->SetPublishFolders(list);
+            CString html = page.objects[i].object->GetHtml(u"");
+            html.Replace(u"$ID$", CString::FromUtf8("menu" + std::to_string(i + 1)));
+            body += ToUtf8(html);
+        }
+        std::string path = outDir + "/" + page.name + ".html";
+        WriteFileAtomically(path, "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><title>" +
+                                      page.name + "</title></head>\n<body>\n" + body + "</body>\n</html>\n");
+        log << "wrote " << path << "\n";
+    }
+    return 0;
+}

@@ -1,0 +1,8 @@
+#pragma once
+#include "HostApp.h"
+
+#include <ostream>
+
+// Publishes every page of the project into outDir; returns the exit status of the command.
+int PublishProject(CProject& project, const std::string& outDir, const std::vector<std::string>& folders,
+                   const std::vector<int>& breakpoints, std::ostream& log);
