@@ -7,8 +7,8 @@
 namespace {
 std::vector<const CRuntimeClass*>& Registry()
 {
-    static std::vector<const CRuntimeClass*> classes;
-    return classes;
+    static auto* classes = new std::vector<const CRuntimeClass*>; // outlives every module
+    return *classes;
 }
 } // namespace
 

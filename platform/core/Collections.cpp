@@ -37,10 +37,22 @@ CMapStringToString::Assoc* CMapStringToString::Find(const WCHAR* key, UINT& buck
 {
     bucket = HashKey(key) % kHashTableSize;
     auto& b = const_cast<std::vector<Assoc>&>(m_buckets[bucket]);
+    if (!m_index.empty()) {
+        auto it = m_index.find(std::u16string_view(key ? key : u""));
+        return it == m_index.end() ? nullptr : &b[it->second];
+    }
     for (auto& a : b)
         if (a.key == key)
             return &a;
     return nullptr;
+}
+
+void CMapStringToString::BuildIndex()
+{
+    m_index.reserve(static_cast<size_t>(m_nCount) * 2);
+    for (const auto& b : m_buckets)
+        for (size_t i = 0; i < b.size(); ++i)
+            m_index.emplace(b[i].key.str(), i);
 }
 
 BOOL CMapStringToString::Lookup(const WCHAR* key, CString& rValue) const
@@ -67,6 +79,10 @@ CString& CMapStringToString::operator[](const WCHAR* key)
         return a->value;
     m_buckets[bucket].push_back(Assoc{CString(key), CString()});
     ++m_nCount;
+    if (!m_index.empty())
+        m_index.emplace(m_buckets[bucket].back().key.str(), m_buckets[bucket].size() - 1);
+    else if (m_nCount >= kIndexFrom)
+        BuildIndex();
     return m_buckets[bucket].back().value;
 }
 
@@ -82,7 +98,13 @@ BOOL CMapStringToString::RemoveKey(const WCHAR* key)
     if (!a)
         return FALSE;
     auto& b = m_buckets[bucket];
-    b.erase(b.begin() + (a - b.data()));
+    const size_t at = static_cast<size_t>(a - b.data());
+    if (!m_index.empty()) {
+        m_index.erase(b[at].key.str());
+        for (size_t i = at + 1; i < b.size(); ++i)
+            --m_index.find(b[i].key.str())->second;
+    }
+    b.erase(b.begin() + static_cast<std::ptrdiff_t>(at));
     --m_nCount;
     return TRUE;
 }
@@ -91,6 +113,7 @@ void CMapStringToString::RemoveAll()
 {
     for (auto& b : m_buckets)
         b.clear();
+    m_index.clear();
     m_nCount = 0;
 }
 

@@ -3,6 +3,9 @@
 #include "CObject.h"
 #include "CString.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -129,6 +132,17 @@ private:
 
     Assoc* Find(const WCHAR* key, UINT& bucket) const;
     POSITION Encode(UINT bucket, size_t index) const;
+
+    // Seventeen buckets make lookups linear in the count; past a few dozen entries a key
+    // index (key to place in its bucket) keeps them constant. The buckets alone still give
+    // the walk and storing order.
+    struct IndexHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view s) const noexcept { return std::hash<std::u16string_view>{}(s); }
+    };
+    std::unordered_map<std::u16string, size_t, IndexHash, std::equal_to<>> m_index;
+    static constexpr int kIndexFrom = 32;
+    void BuildIndex();
 };
 
 // Doubly linked list of object pointers; the list does not own what they point to.

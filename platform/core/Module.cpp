@@ -20,14 +20,16 @@ struct ModuleRecord {
 
 std::vector<ModuleRecord>& Modules()
 {
-    static std::vector<ModuleRecord> modules;
-    return modules;
+    // Never destroyed: modules leave the chain from their own unload code, which may run after
+    // this library's static objects are gone.
+    static auto* modules = new std::vector<ModuleRecord>;
+    return *modules;
 }
 
 std::vector<CDynLinkLibrary*>& Chain()
 {
-    static std::vector<CDynLinkLibrary*> chain;
-    return chain;
+    static auto* chain = new std::vector<CDynLinkLibrary*>;
+    return *chain;
 }
 
 HINSTANCE g_hResource = nullptr;
@@ -73,13 +75,18 @@ HMODULE TdRegisterModule(const void* pAddressInModule, const TdResourceEntry* pT
         if (n > 0)
             path.assign(buf, static_cast<size_t>(n));
     }
+    return TdRegisterModuleHandle(h, path.c_str(), pTable, nCount);
+}
+
+HMODULE TdRegisterModuleHandle(HMODULE h, const char* pszPath, const TdResourceEntry* pTable, size_t nCount)
+{
     for (auto& m : Modules())
         if (m.hModule == h) {
             m.pTable = pTable;
             m.nCount = nCount;
             return h;
         }
-    Modules().push_back(ModuleRecord{h, path, pTable, nCount});
+    Modules().push_back(ModuleRecord{h, pszPath ? pszPath : "", pTable, nCount});
     return h;
 }
 

@@ -19,6 +19,9 @@ struct TdResourceEntry {
 // Stands in for the resource section of a module image: a module calls this from its static
 // initialisation with any address inside itself. Returns the module's handle.
 TDAPI HMODULE TdRegisterModule(const void* pAddressInModule, const TdResourceEntry* pTable, size_t nCount);
+// The same for a module whose handle and file the caller already knows.
+TDAPI HMODULE TdRegisterModuleHandle(HMODULE hModule, const char* pszPath, const TdResourceEntry* pTable,
+                                     size_t nCount);
 TDAPI void TdUnregisterModule(HMODULE hModule);
 // The handle of the module that contains the address (registered or not).
 TDAPI HMODULE TdModuleFromAddress(const void* pAddress);

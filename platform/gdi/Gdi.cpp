@@ -1,0 +1,448 @@
+#include "Gdi.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <QScreen>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <unordered_set>
+
+namespace {
+
+// The font as Qt draws it, with the cell metrics the original platform reports for it.
+struct ResolvedFont {
+    QFont font;
+    int ascent = 0;
+    int descent = 0;
+};
+
+} // namespace
+
+struct TdFont : TdGdiObject {
+    explicit TdFont(const LOGFONTW& lf);
+    ~TdFont() override;
+    LOGFONTW m_lf;
+    std::unique_ptr<ResolvedFont> m_resolved; // made on first use, when an application exists
+};
+
+struct TdDeviceContext {
+    QImage* pImage = nullptr; // null: the screen
+    HFONT hFont = nullptr;
+    COLORREF clrBk = RGB(255, 255, 255);
+};
+
+namespace {
+
+// Handles are checked before use, so a stale or foreign pointer is refused, not followed.
+std::unordered_set<TdDeviceContext*>& LiveDCs()
+{
+    static std::unordered_set<TdDeviceContext*> set;
+    return set;
+}
+
+std::unordered_set<TdFont*>& LiveFonts()
+{
+    static std::unordered_set<TdFont*> set;
+    return set;
+}
+
+TdDeviceContext* DC(HDC h)
+{
+    return h && LiveDCs().count(h) ? h : nullptr;
+}
+
+TdFont* Font(HGDIOBJ h)
+{
+    auto* f = static_cast<TdFont*>(h);
+    return h && LiveFonts().count(f) ? f : nullptr;
+}
+
+LOGFONTW MakeLogFont(LONG height, LONG weight, const char16_t* face)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    return lf;
+}
+
+// Stock objects live as long as the process and are never freed.
+TdFont* StockFont(int nObject)
+{
+    if (nObject == SYSTEM_FONT) {
+        static TdFont* f = [] {
+            auto* p = new TdFont(MakeLogFont(16, FW_BOLD, u"System"));
+            p->m_bStock = true;
+            return p;
+        }();
+        return f;
+    }
+    if (nObject == DEFAULT_GUI_FONT) {
+        // 8 points at the screen's resolution: the dialog face of the original platform.
+        static TdFont* f = [] {
+            auto* p = new TdFont(MakeLogFont(-MulDiv(8, TdScreenDpiY(), 72), FW_NORMAL, u"Sans Serif"));
+            p->m_bStock = true;
+            return p;
+        }();
+        return f;
+    }
+    return nullptr;
+}
+
+int ReadBE16(const QByteArray& table, int offset)
+{
+    return (static_cast<unsigned char>(table[offset]) << 8) | static_cast<unsigned char>(table[offset + 1]);
+}
+
+// The outline's units per em and the ascent and descent the original platform scales.
+bool WinMetrics(const QFont& font, int& upem, int& ascent, int& descent)
+{
+    QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return false;
+    QByteArray head = raw.fontTable("head");
+    QByteArray os2 = raw.fontTable("OS/2");
+    if (head.size() < 20)
+        return false;
+    upem = ReadBE16(head, 18);
+    if (os2.size() >= 78) {
+        ascent = ReadBE16(os2, 74);
+        descent = ReadBE16(os2, 76);
+    } else {
+        QByteArray hhea = raw.fontTable("hhea");
+        if (hhea.size() < 8)
+            return false;
+        ascent = static_cast<int16_t>(ReadBE16(hhea, 4));
+        descent = -static_cast<int16_t>(ReadBE16(hhea, 6));
+    }
+    return upem > 0 && ascent >= 0 && descent >= 0 && ascent + descent > 0;
+}
+
+long long RoundedScale(long long value, long long num, long long den)
+{
+    return (2 * value * num + den) / (2 * den);
+}
+
+// A cell height of 0 asks for the platform's default height, that of its system font.
+constexpr int kDefaultCellHeight = 16;
+constexpr int kMaxPixelSize = 16384;
+
+const ResolvedFont* Resolve(TdFont* f)
+{
+    if (f->m_resolved)
+        return f->m_resolved.get();
+    if (!TdEnsureGuiApplication())
+        return nullptr;
+    const LOGFONTW& lf = f->m_lf;
+    auto r = std::make_unique<ResolvedFont>();
+    QFont& font = r->font;
+    int faceLength = 0;
+    while (faceLength < LF_FACESIZE && lf.lfFaceName[faceLength])
+        ++faceLength;
+    if (faceLength)
+        font.setFamily(QString::fromUtf16(lf.lfFaceName, faceLength));
+    switch (lf.lfPitchAndFamily & 0xF0) {
+    case 0x10: font.setStyleHint(QFont::Serif); break;
+    case 0x20: font.setStyleHint(QFont::SansSerif); break;
+    case 0x30: font.setStyleHint(QFont::TypeWriter); break;
+    case 0x40: font.setStyleHint(QFont::Cursive); break;
+    case 0x50: font.setStyleHint(QFont::Decorative); break;
+    default: break;
+    }
+    LONG weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    font.setKerning(false);
+    font.setPixelSize(32); // any size: the outline's tables do not depend on it
+
+    int upem = 0, winAscent = 0, winDescent = 0;
+    const bool haveMetrics = WinMetrics(font, upem, winAscent, winDescent);
+    long long ppem;
+    if (lf.lfHeight < 0) {
+        ppem = -static_cast<long long>(lf.lfHeight);
+    } else {
+        long long cell = lf.lfHeight ? lf.lfHeight : kDefaultCellHeight;
+        ppem = haveMetrics ? RoundedScale(cell, upem, winAscent + winDescent) : cell;
+    }
+    ppem = std::clamp<long long>(ppem, 1, kMaxPixelSize);
+    font.setPixelSize(static_cast<int>(ppem));
+    if (haveMetrics) {
+        r->ascent = static_cast<int>(RoundedScale(winAscent, ppem, upem));
+        r->descent = static_cast<int>(RoundedScale(winDescent, ppem, upem));
+    } else {
+        QFontMetrics fm(font);
+        r->ascent = fm.ascent();
+        r->descent = fm.descent();
+    }
+    f->m_resolved = std::move(r);
+    return f->m_resolved.get();
+}
+
+QRgb ToRgb(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+LONG Clamp32(long long v)
+{
+    return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+void FillImage(QImage& image, const RECT& rc, COLORREF clr)
+{
+    // An unordered rectangle is filled as if it were ordered.
+    long long left = std::min(rc.left, rc.right), right = std::max(rc.left, rc.right);
+    long long top = std::min(rc.top, rc.bottom), bottom = std::max(rc.top, rc.bottom);
+    left = std::max<long long>(left, 0);
+    top = std::max<long long>(top, 0);
+    right = std::min<long long>(right, image.width());
+    bottom = std::min<long long>(bottom, image.height());
+    if (left >= right || top >= bottom)
+        return;
+    const QRgb pixel = ToRgb(clr);
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        for (long long y = top; y < bottom; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+            std::fill(line + left, line + right, pixel);
+        }
+        break;
+    default: {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                         static_cast<int>(bottom - top)),
+                   QColor(pixel));
+        break;
+    }
+    }
+}
+
+TdDeviceContext* NewDC(QImage* pImage)
+{
+    auto* dc = new TdDeviceContext;
+    dc->pImage = pImage;
+    dc->hFont = StockFont(SYSTEM_FONT);
+    LiveDCs().insert(dc);
+    return dc;
+}
+
+} // namespace
+
+TdFont::TdFont(const LOGFONTW& lf) : m_lf(lf)
+{
+    LiveFonts().insert(this);
+}
+
+TdFont::~TdFont()
+{
+    LiveFonts().erase(this);
+    // A context never keeps a deleted font: it falls back to its initial one.
+    for (TdDeviceContext* dc : LiveDCs())
+        if (dc->hFont == this)
+            dc->hFont = StockFont(SYSTEM_FONT);
+}
+
+HDC TdCreateImageDC(QImage* pImage)
+{
+    return pImage ? NewDC(pImage) : nullptr;
+}
+
+QImage* TdImageFromDC(HDC hDC)
+{
+    TdDeviceContext* dc = DC(hDC);
+    return dc ? dc->pImage : nullptr;
+}
+
+HDC GetDC(HWND)
+{
+    TdEnsureGuiApplication();
+    return NewDC(nullptr);
+}
+
+int ReleaseDC(HWND, HDC hDC)
+{
+    return DeleteDC(hDC);
+}
+
+BOOL DeleteDC(HDC hDC)
+{
+    TdDeviceContext* dc = DC(hDC);
+    if (!dc)
+        return FALSE;
+    LiveDCs().erase(dc);
+    delete dc;
+    return TRUE;
+}
+
+HGDIOBJ GetStockObject(int nObject)
+{
+    return StockFont(nObject);
+}
+
+int GetObjectW(HGDIOBJ hObject, int cbBuffer, void* pvObject)
+{
+    TdFont* f = Font(hObject);
+    if (!f)
+        return 0;
+    if (!pvObject)
+        return static_cast<int>(sizeof(LOGFONTW));
+    int n = std::clamp(cbBuffer, 0, static_cast<int>(sizeof(LOGFONTW)));
+    std::memcpy(pvObject, &f->m_lf, static_cast<size_t>(n));
+    return n;
+}
+
+HFONT CreateFontIndirectW(const LOGFONTW* pLogFont)
+{
+    return pLogFont ? new TdFont(*pLogFont) : nullptr;
+}
+
+HGDIOBJ SelectObject(HDC hDC, HGDIOBJ hObject)
+{
+    TdDeviceContext* dc = DC(hDC);
+    TdFont* f = Font(hObject);
+    if (!dc || !f)
+        return nullptr;
+    HGDIOBJ previous = dc->hFont;
+    dc->hFont = f;
+    return previous;
+}
+
+BOOL GetTextExtentPoint32W(HDC hDC, LPCWSTR lpString, int c, SIZE* psizl)
+{
+    TdDeviceContext* dc = DC(hDC);
+    TdFont* f = dc ? Font(dc->hFont) : nullptr;
+    if (!f || !psizl || c < 0 || (!lpString && c > 0))
+        return FALSE;
+    const ResolvedFont* r = Resolve(f);
+    if (!r)
+        return FALSE;
+    // Each character advances by its own rounded width; the original does not kern here.
+    QFontMetrics fm(r->font);
+    long long width = 0;
+    for (int i = 0; i < c; ++i) {
+        int n = 1;
+        if (i + 1 < c && QChar::isHighSurrogate(lpString[i]) && QChar::isLowSurrogate(lpString[i + 1]))
+            n = 2;
+        width += fm.horizontalAdvance(QString::fromUtf16(lpString + i, n));
+        i += n - 1;
+    }
+    psizl->cx = Clamp32(width);
+    psizl->cy = r->ascent + r->descent;
+    return TRUE;
+}
+
+int GetDeviceCaps(HDC hDC, int nIndex)
+{
+    TdDeviceContext* dc = DC(hDC);
+    if (!dc)
+        return 0;
+    QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
+                                                                                    : nullptr;
+    switch (nIndex) {
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        // An image context is like a memory context made for the screen.
+        return TdScreenDpiY();
+    case HORZRES:
+        return dc->pImage ? dc->pImage->width() : screen ? screen->geometry().width() : 0;
+    case VERTRES:
+        return dc->pImage ? dc->pImage->height() : screen ? screen->geometry().height() : 0;
+    case BITSPIXEL:
+        return dc->pImage ? dc->pImage->depth() : screen ? screen->depth() : 32;
+    case PLANES:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+COLORREF SetBkColor(HDC hDC, COLORREF color)
+{
+    TdDeviceContext* dc = DC(hDC);
+    if (!dc)
+        return 0xFFFFFFFF; // CLR_INVALID
+    COLORREF previous = dc->clrBk;
+    dc->clrBk = color;
+    return previous;
+}
+
+COLORREF GetBkColor(HDC hDC)
+{
+    TdDeviceContext* dc = DC(hDC);
+    return dc ? dc->clrBk : 0xFFFFFFFF;
+}
+
+// ---- CDC ----
+
+CDC::~CDC()
+{
+    if (m_hDC)
+        ::DeleteDC(Detach());
+}
+
+BOOL CDC::Attach(HDC hDC)
+{
+    if (!hDC || m_hDC)
+        return FALSE;
+    m_hDC = hDC;
+    return TRUE;
+}
+
+HDC CDC::Detach()
+{
+    HDC h = m_hDC;
+    m_hDC = nullptr;
+    return h;
+}
+
+BOOL CDC::DeleteDC()
+{
+    return m_hDC ? ::DeleteDC(Detach()) : FALSE;
+}
+
+void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
+{
+    TdDeviceContext* dc = DC(m_hDC);
+    if (!dc || !lpRect)
+        return;
+    dc->clrBk = clr;
+    if (dc->pImage)
+        FillImage(*dc->pImage, *lpRect, clr);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)
+{
+    RECT rc{x, y, Clamp32(static_cast<long long>(x) + cx), Clamp32(static_cast<long long>(y) + cy)};
+    FillSolidRect(&rc, clr);
+}
+
+SIZE CDC::GetTextExtent(const CString& str) const
+{
+    SIZE size{0, 0};
+    ::GetTextExtentPoint32W(m_hDC, str, str.GetLength(), &size);
+    return size;
+}
+
+CClientDC::CClientDC(CWnd*)
+{
+    m_hDC = ::GetDC(m_hWnd);
+}
+
+CClientDC::~CClientDC()
+{
+    ::ReleaseDC(m_hWnd, Detach());
+}

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Tierdrop: set up, build and run.  ./run.sh build | demo | test
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+DEB_PACKAGES=(
+  cmake g++ make pkg-config
+  qt6-base-dev libgl-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev
+  fonts-liberation xvfb xauth
+  chromium nodejs npm
+  libpugixml-dev
+)
+
+log() { printf '==> %s\n' "$*"; }
+
+install_debian_packages() {
+  local missing=()
+  for p in "${DEB_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  log "installing Debian packages: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "run.sh: these packages are missing and sudo is not available: ${missing[*]}" >&2; exit 1; }
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+install_npm_packages() {
+  # Installed again only when the lock file changed since the last install.
+  local stamp=node_modules/.package-lock.json
+  if [ ! -f "$stamp" ] || [ package-lock.json -nt "$stamp" ]; then
+    log "installing npm packages from package-lock.json"
+    npm ci --no-audit --no-fund --loglevel=error
+  fi
+}
+
+build_release() {
+  log "building build/ (Release)"
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build -j "$JOBS"
+}
+
+build_sanitized() {
+  log "building build-san/ (clang, address and undefined-behaviour sanitizers, fuzz targets)"
+  CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTD_SANITIZE=ON -DTD_FUZZ=ON \
+    -DTD_BENCH=OFF -DTD_E2E=OFF >/dev/null
+  cmake --build build-san -j "$JOBS"
+}
+
+setup() {
+  install_debian_packages
+  install_npm_packages
+}
+
+cmd=${1:-}
+case "$cmd" in
+  build)
+    setup
+    build_release
+    log "built build/bin/tierdrop-host and build/bin/Tierdrop.uswx"
+    ;;
+  demo)
+    setup
+    build_release
+    rm -rf demo-site
+    ./build/bin/tierdrop-host demo demo-site
+    ;;
+  test)
+    setup
+    build_release
+    log "running the tests (build/)"
+    (cd build && ctest --output-on-failure -j "$JOBS" --timeout 600)
+    build_sanitized
+    log "running the tests under the sanitizers (build-san/)"
+    (cd build-san && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --output-on-failure -j "$JOBS" --timeout 900)
+    ;;
+  *)
+    echo "usage: ./run.sh build | demo | test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "Afx.h"
+
+TEST(CString, FormatCasesCallersUse)
+{
+    struct Case {
+        CString got;
+        const char16_t* want;
+    };
+    auto f = [](const WCHAR* fmt, auto... args) {
+        CString s;
+        s.Format(fmt, args...);
+        return s;
+    };
+    const Case cases[] = {
+        {f(u"%d", 0), u"0"},
+        {f(u"%d", -2147483647 - 1), u"-2147483648"},
+        {f(u"%d|%s", 12, u"ab"), u"12|ab"},
+        {f(u"&#%lu;", 233UL), u"&#233;"},
+        {f(u"#%02X%02X%02X", 0x12, 0xA, 0xFF), u"#120AFF"},
+        {f(u"%5d|%-3d|%03d", 42, 7, 5), u"   42|7  |005"},
+        {f(u"100%%"), u"100%"},
+        {f(u"%x %u", 255u, 4000000000u), u"ff 4000000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want);
+}
+
+TEST(CString, SearchAndSlicesAtTheirEdges)
+{
+    CString s(u"a.b.c");
+    EXPECT_EQ(s.Find(u'.'), 1);
+    EXPECT_EQ(s.Find(u'.', 2), 3);
+    EXPECT_EQ(s.Find(u'.', 5), -1);
+    EXPECT_EQ(s.Find(u"b.c"), 2);
+    EXPECT_EQ(s.Find(u"x"), -1);
+    EXPECT_EQ(s.ReverseFind(u'.'), 3);
+    EXPECT_EQ(s.Mid(4), u"c");
+    EXPECT_EQ(s.Mid(9), u"");
+    EXPECT_EQ(s.Mid(1, 100), u".b.c");
+    EXPECT_EQ(s.Left(-1), u"");
+    EXPECT_EQ(s.Right(2), u".c");
+    EXPECT_EQ(s.Right(99), u"a.b.c");
+}
+
+TEST(CString, TrimCaseAndReplace)
+{
+    CString s(u" \t x y \r\n");
+    s.TrimRight();
+    EXPECT_EQ(s, u" \t x y");
+    s.TrimLeft();
+    EXPECT_EQ(s, u"x y");
+    EXPECT_EQ(CString(u"ABC\u00C9").MakeLower(), u"abc\u00E9");
+    EXPECT_EQ(CString(u"Http://").CompareNoCase(u"hTTP://"), 0);
+    EXPECT_NE(CString(u"http:/").CompareNoCase(u"http://"), 0);
+    CString r(u"a b  c");
+    EXPECT_EQ(r.Replace(u" ", u"&nbsp;"), 3);
+    EXPECT_EQ(r, u"a&nbsp;b&nbsp;&nbsp;c");
+    CString same(u"aaa");
+    same.Replace(u"a", u"aa"); // replacement text is not searched again
+    EXPECT_EQ(same, u"aaaaaa");
+    EXPECT_EQ(CString(u"x.y.z").Remove(u'.'), 2);
+}
+
+TEST(CString, Utf8AtTheEdges)
+{
+    const CString s(u"A\u00E9\u20AC\U0001F600");
+    EXPECT_EQ(s.GetLength(), 5); // the emoji is a surrogate pair
+    EXPECT_EQ(s.ToUtf8(), "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    EXPECT_EQ(CString::FromUtf8(s.ToUtf8()), s);
+    EXPECT_EQ(CString::FromUtf8("a\xC3"), u"a\uFFFD"); // cut short
+    EXPECT_EQ(CString::FromUtf8("\xFF" "b"), u"\uFFFDb");
+}

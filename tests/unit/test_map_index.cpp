@@ -1,0 +1,123 @@
+// CMapStringToString keeps a key index once it is large; the walk order and the stored
+// bytes must stay those of the seventeen buckets alone.
+#include "Afx.h"
+#include "ArchiveBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
+
+std::u16string Key(int i)
+{
+    return u"k" + CString::FromUtf8(std::to_string(i * 7919 % 100003)).str();
+}
+
+// The order the buckets give: bucket by bucket, the newest entry of a bucket first.
+Entries ExpectedWalk(const Entries& inserted)
+{
+    std::vector<Entries> buckets(CMapStringToString::kHashTableSize);
+    for (const auto& e : inserted)
+        buckets[CMapStringToString::HashKey(e.first.c_str()) % CMapStringToString::kHashTableSize].push_back(e);
+    Entries out;
+    for (auto& b : buckets)
+        for (auto it = b.rbegin(); it != b.rend(); ++it)
+            out.push_back(*it);
+    return out;
+}
+
+Entries Walk(const CMapStringToString& map)
+{
+    Entries out;
+    CString k, v;
+    for (POSITION pos = map.GetStartPosition(); pos;) {
+        map.GetNextAssoc(pos, k, v);
+        out.emplace_back(k.str(), v.str());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(MapIndex, LargeMapWalksAndStoresInBucketOrder)
+{
+    for (int n : {5, 31, 32, 33, 2000}) {
+        CMapStringToString map;
+        Entries inserted;
+        for (int i = 0; i < n; ++i) {
+            inserted.emplace_back(Key(i), u"v" + Key(i));
+            map.SetAt(inserted.back().first.c_str(), inserted.back().second.c_str());
+        }
+        // Replacing a value keeps the entry where it was.
+        map.SetAt(inserted[n / 2].first.c_str(), u"changed");
+        inserted[n / 2].second = u"changed";
+
+        const Entries expected = ExpectedWalk(inserted);
+        ASSERT_EQ(Walk(map), expected) << n << " entries";
+        EXPECT_EQ(map.GetCount(), n);
+
+        Bytes bytes;
+        PutCount(bytes, static_cast<unsigned long>(n));
+        for (const auto& e : expected) {
+            PutString(bytes, e.first);
+            PutString(bytes, e.second);
+        }
+        EXPECT_EQ(Store([&](CArchive& ar) { map.Serialize(ar); }), bytes) << n << " entries";
+
+        CMapStringToString loaded;
+        Load(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
+        // Loading inserts in the stored order, which reverses each bucket.
+        EXPECT_EQ(Walk(loaded).size(), expected.size());
+        for (const auto& e : inserted) {
+            CString v;
+            ASSERT_TRUE(loaded.Lookup(e.first.c_str(), v));
+            EXPECT_EQ(v.str(), e.second);
+        }
+    }
+}
+
+TEST(MapIndex, RemovalsCopiesAndResetsKeepLookupsRight)
+{
+    CMapStringToString map;
+    Entries inserted;
+    for (int i = 0; i < 500; ++i) {
+        inserted.emplace_back(Key(i), Key(i + 1));
+        map.SetAt(inserted.back().first.c_str(), inserted.back().second.c_str());
+    }
+    Entries kept;
+    for (int i = 0; i < 500; ++i) {
+        if (i % 3 == 0)
+            EXPECT_TRUE(map.RemoveKey(inserted[static_cast<size_t>(i)].first.c_str()));
+        else
+            kept.push_back(inserted[static_cast<size_t>(i)]);
+    }
+    EXPECT_FALSE(map.RemoveKey(inserted[0].first.c_str()));
+    EXPECT_EQ(Walk(map), ExpectedWalk(kept));
+    for (int i = 0; i < 500; ++i) {
+        CString v;
+        EXPECT_EQ(map.Lookup(inserted[static_cast<size_t>(i)].first.c_str(), v), i % 3 != 0) << i;
+    }
+
+    // A copy has its own entries and index.
+    CMapStringToString copy(map);
+    copy.SetAt(u"only-in-copy", u"1");
+    copy.RemoveKey(kept[0].first.c_str());
+    EXPECT_EQ(map.PLookup(u"only-in-copy"), nullptr);
+    ASSERT_NE(map.PLookup(kept[0].first.c_str()), nullptr);
+    EXPECT_EQ(copy.PLookup(kept[0].first.c_str()), nullptr);
+    EXPECT_EQ(Walk(map), ExpectedWalk(kept));
+
+    // Emptied, it starts small again and still finds what it holds.
+    map.RemoveAll();
+    EXPECT_EQ(map.GetStartPosition(), nullptr);
+    EXPECT_EQ(map.PLookup(kept[1].first.c_str()), nullptr);
+    map[u"a"] = u"1";
+    map[u"b"] = u"2";
+    EXPECT_EQ(Walk(map), ExpectedWalk({{u"a", u"1"}, {u"b", u"2"}}));
+}

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "SitewrightExtension.h"
+
+namespace {
+CMenuItem Item(const char16_t* text, const char16_t* url = u"", const char16_t* target = u"")
+{
+    CMenuItem m;
+    m.m_strText = text;
+    m.m_strUrl = url;
+    m.m_strTarget = target;
+    return m;
+}
+
+CString Leaf(CSitewrightExtension& o, CMenuItem item, int depth = 0)
+{
+    CString out;
+    o.BuildMenu(&item, out, depth);
+    return out;
+}
+} // namespace
+
+TEST(Markup, DefaultMenuBeginsAndEndsAsDocumented)
+{
+    CSitewrightExtension o;
+    const std::u16string html = o.GetHtml(u"ignored").str();
+    const std::u16string begin =
+        u"<div id=\"$ID$\" class=\"dl-menuwrapper\">\r\n"
+        u"<button class=\"dl-trigger\">Menu</button>\r\n"
+        u"<ul class=\"dl-menu\">\r\n"
+        u"<li><a href=\"#\">Home</a></li>\r\n"
+        u"<li>\r\n"
+        u"<a href=\"#\">Blog</a>\r\n"
+        u"<ul class=\"dl-submenu\">\r\n"
+        u"   <li>\r\n"
+        u"   <a href=\"#\">Design</a>\r\n"
+        u"   <ul class=\"dl-submenu\">\r\n"
+        u"      <li><a href=\"#\">Sub&nbsp;Menu&nbsp;1</a></li>\r\n"
+        u"      <li><a href=\"#\">Sub&nbsp;Menu&nbsp;2</a></li>\r\n"
+        u"      <li><a href=\"#\">Sub&nbsp;Menu&nbsp;3</a></li>\r\n"
+        u"   </ul>\r\n"
+        u"   </li>\r\n";
+    EXPECT_EQ(html.substr(0, begin.size()), begin);
+    const std::u16string end = u"</ul>\r\n</li>\r\n<li><a href=\"#\">About</a></li>\r\n</ul>\r\n</div>\r\n";
+    ASSERT_GE(html.size(), end.size());
+    EXPECT_EQ(html.substr(html.size() - end.size()), end);
+
+    o.m_arrMenuItems.RemoveAll();
+    EXPECT_EQ(o.GetHtml(u""), u"<div id=\"$ID$\" class=\"dl-menuwrapper\">\r\n<button class=\"dl-trigger\">Menu</button>"
+                              u"\r\n<ul class=\"dl-menu\">\r\n</ul>\r\n</div>\r\n");
+}
+
+TEST(Markup, EncodeText)
+{
+    struct Case {
+        const char16_t* in;
+        BOOL quotes;
+        const char16_t* out;
+    };
+    const Case cases[] = {
+        {u"a&b<c>d", FALSE, u"a&amp;b&lt;c&gt;d"},
+        {u"&amp;", FALSE, u"&amp;amp;"},
+        {u"\"q\" 'a'", FALSE, u"\"q\" 'a'"},
+        {u"\"q\" 'a'", TRUE, u"&quot;q&quot; &apos;a&apos;"},
+        {u"caf\u00E9\t\x7F", FALSE, u"caf&#233;\t\x7F"},
+        {u"\uFFFF\u0080", FALSE, u"&#65535;&#128;"},
+        {u"\U0001F600", FALSE, u"&#55357;&#56832;"}, // unit by unit
+        {u"", FALSE, u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EncodeText(c.in, c.quotes), c.out) << CString(c.in).ToUtf8();
+    EXPECT_EQ(MakeIndent(2), u"      ");
+    EXPECT_EQ(MakeIndent(-3), u"");
+}
+
+TEST(Markup, LinksOfLeafItems)
+{
+    CSitewrightExtension o;
+    struct Case {
+        CMenuItem item;
+        const char16_t* line;
+    };
+    const Case cases[] = {
+        {Item(u"A b", u"HTTP://"), u"<li><a href=\"#\">A&nbsp;b</a></li>\r\n"},
+        {Item(u"x", u"https://e.org/?a=1&b=\"2\"", u"_blank"),
+         u"<li><a href=\"https://e.org/?a=1&b=\"2\"\" target=\"_blank\">x</a></li>\r\n"},
+        {Item(u"<q>", u"mailto:a@b.c"), u"<li><a href=\"mailto:a@b.c\">&lt;q&gt;</a></li>\r\n"},
+        {Item(u"f", u"file://C:\\docs\\My File.pdf"), u"<li><a href=\"./My File.pdf\">f</a></li>\r\n"},
+        {Item(u"f", u"file:///home/u/docs/a.pdf"), u"<li><a href=\"./a.pdf\">f</a></li>\r\n"},
+        {Item(u"f", u"see C:\\x\\file://a.pdf"), u"<li><a href=\"see C:\\x\\./a.pdf\">f</a></li>\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Leaf(o, c.item), c.line);
+    EXPECT_EQ(Leaf(o, Item(u"x"), 2), u"      <li><a href=\"#\">x</a></li>\r\n");
+
+    CStringArray folders;
+    folders.Add(u"pdf|Docs");
+    o.SetPublishFolders(folders);
+    EXPECT_EQ(Leaf(o, Item(u"f", u"file:///home/u/docs/a.PDF")), u"<li><a href=\"./docs/a.PDF\">f</a></li>\r\n");
+}
+
+TEST(Markup, BranchWithoutAddressKeepsItsSubList)
+{
+    CSitewrightExtension o;
+    CMenuItem parent = Item(u"P");
+    CMenuItem child = Item(u"c", u"c.html", u"frame");
+    parent.m_arrChildren.Add(child);
+    EXPECT_EQ(Leaf(o, parent, 1), u"   <li>\r\n   <a href=\"#\">P</a>\r\n   <ul class=\"dl-submenu\">\r\n"
+                                  u"      <li><a href=\"c.html\" target=\"frame\">c</a></li>\r\n   </ul>\r\n   </li>\r\n");
+}
+
+TEST(Markup, TriggerTextIsWrittenUnchanged)
+{
+    CSitewrightExtension o;
+    o.m_strTriggerText = u"<b>&</b>";
+    EXPECT_NE(o.GetHtml(u"").Find(u"<button class=\"dl-trigger\"><b>&</b></button>"), -1);
+}
