@@ -22,7 +22,7 @@ public:
     CArray(CArray&&) noexcept = default;
     CArray& operator=(const CArray&) = default;
     CArray& operator=(CArray&&) noexcept = default;
-    ~CArray() override = default;
+    ~CArray() override; // defined below, so that the element type may still be incomplete here
 
     int GetSize() const { return static_cast<int>(m_data.size()); }
     int GetCount() const { return GetSize(); }
@@ -85,6 +85,9 @@ public:
 protected:
     std::vector<TYPE> m_data;
 };
+
+template <class TYPE, class ARG_TYPE>
+CArray<TYPE, ARG_TYPE>::~CArray() = default;
 
 class TDAPI CStringArray : public CArray<CString, const CString&> {
 public:
