@@ -34,20 +34,6 @@ bool Exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-int ParseIndex(const std::string& s)
-{
-    size_t used = 0;
-    int v = 0;
-    try {
-        v = std::stoi(s, &used);
-    } catch (...) {
-        used = 0;
-    }
-    if (s.empty() || used != s.size())
-        throw HostError{"'" + s + "' is not an item index"};
-    return v;
-}
-
 HostObject& SelectedObject(HostContext& c, CProject& project)
 {
     return project.Object(c.args.Get("--page"), c.args.GetInt("--object", 0));
@@ -152,7 +138,7 @@ const RegisterHostCommand kRelink{HostCommand{
         CProject project(c.module);
         project.Load(path);
         CExtensionObject& o = *SelectedObject(c, project).object;
-        int index = ParseIndex(c.args.positional[1]);
+        int index = ParseInt(c.args.positional[1], "the item index");
         int n = o.GetURLCount();
         if (index < 0 || index >= n)
             throw HostError{"item index " + std::to_string(index) + " is outside the menu (0 to " +

@@ -114,3 +114,5 @@ std::string ToUtf8(const CString& s);
 CStringArray ToStringArray(const std::vector<std::string>& items);
 void WriteFileAtomically(const std::string& path, const std::string& bytes); // throws HostError
 std::string ReadFile(const std::string& path);                               // throws HostError
+// A whole decimal number, the whole text; throws HostError naming `what` otherwise.
+int ParseInt(const std::string& text, const std::string& what);

@@ -32,21 +32,23 @@ std::string Args::Get(const std::string& name, const std::string& fallback) cons
     return it == options.end() ? fallback : it->second;
 }
 
-int Args::GetInt(const std::string& name, int fallback) const
+int ParseInt(const std::string& text, const std::string& what)
 {
-    if (!Has(name))
-        return fallback;
-    const std::string s = Get(name);
     size_t used = 0;
     int v = 0;
     try {
-        v = std::stoi(s, &used);
+        v = std::stoi(text, &used);
     } catch (...) {
         used = 0;
     }
-    if (s.empty() || used != s.size())
-        throw HostError{"the value of " + name + " must be a whole number, not '" + s + "'"};
+    if (text.empty() || used != text.size())
+        throw HostError{what + " must be a whole number, not '" + text + "'"};
     return v;
+}
+
+int Args::GetInt(const std::string& name, int fallback) const
+{
+    return Has(name) ? ParseInt(Get(name), "the value of " + name) : fallback;
 }
 
 namespace {
