@@ -8,6 +8,11 @@ CString IntToText(int nValue);
 CString ColorToHex(COLORREF clr);
 CString FontSizeToPixelText(int nPoints);
 CString ExtractField(const WCHAR* pszText, int nIndex, WCHAR chSeparator);
+// Reads like the platform's text-to-integer conversion: blanks, a sign, digits, then stop.
+int TextToInt(const WCHAR* pszText);
+// The arrow of an entry with a sub-level: its size from the font, its top from the paddings.
+int ArrowSize(int nFontSize);
+int ArrowTop(int nPaddingTop, int nArrowSize, int nPaddingBottom);
 void AddUnique(CStringArray& list, const WCHAR* pszText);
 void WriteResourceToFile(const WCHAR* pszName, const WCHAR* pszType, const WCHAR* pszFolder);
 void CreateFolderPath(const WCHAR* pszPath);

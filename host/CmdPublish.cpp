@@ -1,0 +1,398 @@
+// Publishing: the `publish` command, the page around each object's output, and the `get`
+// WHATs of the published texts.
+#include "HostApp.h"
+#include "Publish.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kJQueryName = "jquery-1.11.1.min.js";
+constexpr const char* kJQueryRelative = "node_modules/jquery/dist/jquery.min.js";
+constexpr const char* kEol = "\r\n"; // the module's own line ends, kept for the whole page
+
+bool IsFile(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return s;
+}
+
+std::string Field(const std::string& s, size_t index)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < index; ++i) {
+        size_t bar = s.find('|', start);
+        if (bar == std::string::npos)
+            return std::string();
+        start = bar + 1;
+    }
+    size_t end = s.find('|', start);
+    return s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The sub-folder for an extension, chosen from the folder list as the module chooses it:
+// the last matching entry wins, both fields in lower case.
+std::string SubFolderFor(const std::vector<std::string>& folders, const std::string& extension)
+{
+    std::string result;
+    for (const auto& entry : folders) {
+        std::string lower = Lower(entry);
+        if (Field(lower, 0) == extension)
+            result = Field(lower, 1);
+    }
+    return result;
+}
+
+// A sub-folder must stay inside the publish folder.
+void CheckFolderEntry(const std::string& entry)
+{
+    std::string sub = Field(entry, 1);
+    std::string normal = sub;
+    std::replace(normal.begin(), normal.end(), '\\', '/');
+    bool bad = !normal.empty() && normal.front() == '/';
+    std::istringstream parts(normal);
+    for (std::string part; std::getline(parts, part, '/');)
+        bad = bad || part == "..";
+    if (bad)
+        throw HostError{"the folder entry '" + entry + "' leads outside the publish folder"};
+}
+
+std::string ExecutableFolder()
+{
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    auto slash = self.rfind('/');
+    return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+}
+
+// jQuery 1.11.1 from the locked npm package: TIERDROP_JQUERY, or node_modules in a folder above
+// this program (the repository when it runs from a build folder), or above the current folder.
+std::string FindJQuery()
+{
+    if (const char* env = std::getenv("TIERDROP_JQUERY"); env && *env) {
+        if (!IsFile(env))
+            throw HostError{std::string("TIERDROP_JQUERY names '") + env + "', which is not a file"};
+        return env;
+    }
+    std::vector<std::string> starts{ExecutableFolder()};
+    if (char cwd[PATH_MAX]; ::getcwd(cwd, sizeof cwd))
+        starts.emplace_back(cwd);
+    for (std::string dir : starts) {
+        for (;;) {
+            std::string candidate = (dir == "/" ? std::string() : dir) + "/" + kJQueryRelative;
+            if (IsFile(candidate))
+                return candidate;
+            auto slash = dir.rfind('/');
+            if (slash == std::string::npos || dir == "/")
+                break;
+            dir = slash == 0 ? "/" : dir.substr(0, slash);
+        }
+    }
+    throw HostError{std::string("cannot find jQuery 1.11.1: no ") + kJQueryRelative +
+                    " above this program or the current folder; run `npm ci` in the repository or set "
+                    "TIERDROP_JQUERY to the file"};
+}
+
+void MakeFolders(const std::string& path)
+{
+    std::string sofar;
+    std::istringstream parts(path);
+    if (!path.empty() && path.front() == '/')
+        sofar = "/";
+    for (std::string part; std::getline(parts, part, '/');) {
+        if (part.empty())
+            continue;
+        sofar += (sofar.empty() || sofar.back() == '/' ? "" : "/") + part;
+        if (::mkdir(sofar.c_str(), 0777) != 0 && errno != EEXIST)
+            throw HostError{"cannot create the publish folder '" + sofar + "': " + std::strerror(errno)};
+        if (!IsFolder(sofar))
+            throw HostError{"cannot create the publish folder '" + sofar + "': a file of that name is in the way"};
+    }
+}
+
+std::string HtmlText(const std::string& s)
+{
+    std::string out;
+    for (char ch : s) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += ch; break;
+        }
+    }
+    return out;
+}
+
+// The pages as the site reader wants them. It decodes nothing, so only what would end an
+// attribute or a tag is escaped.
+std::string SiteStructure(const CProject& project, const std::string& current)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<site>\n";
+    for (const HostPage& p : project.pages) {
+        xml += "<page name=\"" + HtmlText(p.name) + "\" url=\"./" + HtmlText(p.name) + ".html\"";
+        if (p.name == current)
+            xml += " current_page=\"true\"";
+        xml += "/>\n";
+    }
+    xml += "</site>\n";
+    return xml;
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to)
+{
+    for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+        s.replace(pos, from.size(), to);
+    return s;
+}
+
+void CopyFileTo(const std::string& from, const std::string& to)
+{
+    WriteFileAtomically(to, ReadFile(from));
+}
+
+struct PublishedObject {
+    std::string id;
+    std::string html;
+    std::string css;
+    std::vector<std::string> breakpointCss; // by breakpoint index
+    std::string ready;
+};
+
+std::string PageText(const HostPage& page, const std::vector<std::string>& scripts,
+                     const std::vector<std::string>& headers, const std::vector<PublishedObject>& objects,
+                     const std::vector<int>& breakpoints)
+{
+    const std::string title = HtmlText(page.name);
+    std::string out;
+    auto line = [&](const std::string& s) { out += s + kEol; };
+    line("<!DOCTYPE html>");
+    line("<html lang=\"en\" class=\"no-js\">");
+    line("<head>");
+    line("<meta charset=\"utf-8\">");
+    line("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+    line("<title>" + title + "</title>");
+    for (const auto& src : scripts)
+        line("<script src=\"" + HtmlText(src) + "\"></script>");
+    for (const auto& h : headers)
+        out += h;
+    line("<style>");
+    for (const auto& o : objects)
+        out += o.css;
+    // Narrower layouts come last so that they win over wider ones.
+    std::vector<size_t> order(breakpoints.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return breakpoints[a] > breakpoints[b]; });
+    for (size_t i : order) {
+        line("@media (max-width: " + std::to_string(breakpoints[i]) + "px)");
+        line("{");
+        for (const auto& o : objects)
+            out += o.breakpointCss[i];
+        line("}");
+    }
+    line("</style>");
+    line("</head>");
+    line("<body>");
+    for (size_t i = 0; i < objects.size(); ++i) {
+        line(objects.size() == 1 ? "<nav aria-label=\"Site menu\">"
+                                 : "<nav aria-label=\"Site menu " + std::to_string(i + 1) + "\">");
+        out += objects[i].html;
+        line("</nav>");
+    }
+    line("<main>");
+    line("<h1>" + title + "</h1>");
+    line("<p>This is the page " + title + " of the published site.</p>");
+    line("</main>");
+    if (!objects.empty()) {
+        line("<script>");
+        line("$(document).ready(function () {");
+        for (const auto& o : objects)
+            out += o.ready;
+        line("});");
+        line("</script>");
+    }
+    line("</body>");
+    line("</html>");
+    return out;
+}
+
+std::vector<int> ParseWidths(const std::string& list)
+{
+    std::vector<int> widths;
+    std::istringstream in(list);
+    for (std::string w; std::getline(in, w, ',');) {
+        size_t used = 0;
+        int v = 0;
+        try {
+            v = std::stoi(w, &used);
+        } catch (...) {
+            used = 0;
+        }
+        if (w.empty() || used != w.size() || v <= 0)
+            throw HostError{"--breakpoints wants widths in pixels separated by commas, not '" + list + "'"};
+        widths.push_back(v);
+    }
+    if (widths.empty())
+        throw HostError{"--breakpoints wants at least one width"};
+    return widths;
+}
+
+const RegisterHostCommand kPublish{HostCommand{
+    "publish",
+    "publish PROJECT OUTDIR [--folder ENTRY]... [--breakpoints W0,W1,...]   publish every page into OUTDIR",
+    {"--folder", "--breakpoints"}, {}, 2, 2, [](HostContext& c) {
+        CProject project(c.module);
+        project.Load(c.args.positional[0]);
+        std::vector<int> widths;
+        if (c.args.Has("--breakpoints"))
+            widths = ParseWidths(c.args.Get("--breakpoints"));
+        const std::string& dir = c.args.positional[1];
+        int rc = PublishProject(project, dir, c.args.All("--folder"), widths, std::cout);
+        if (rc == 0 && !project.pages.empty())
+            std::cout << "open " << dir << "/" << project.pages.front().name << ".html in a browser\n";
+        return rc;
+    }}};
+
+// ---- the published texts, one operation each ----
+
+CExtensionObject& Selected(GetterContext& g)
+{
+    return *g.object.object;
+}
+
+const RegisterGetter kCss{"css", [](GetterContext& g) { return ToUtf8(Selected(g).GetCSS()); }};
+const RegisterGetter kBpCss{"bpcss", [](GetterContext& g) {
+                                int i = g.host.args.GetInt("--breakpoint", -1);
+                                return ToUtf8(Selected(g).GetBreakPointCSS(0, 0, i, 0));
+                            }};
+const RegisterGetter kHeader{"header", [](GetterContext& g) { return ToUtf8(Selected(g).GetHeaderHtml()); }};
+const RegisterGetter kReady{"ready", [](GetterContext& g) { return ToUtf8(Selected(g).GetDocumentReadyScript()); }};
+
+// The include lists are the page's: every object of the page adds to the same list.
+std::string ListText(const CStringArray& list)
+{
+    std::string out;
+    for (int i = 0; i < list.GetSize(); ++i)
+        out += ToUtf8(list[i]) + "\n";
+    return out;
+}
+const RegisterGetter kResources{"resources", [](GetterContext& g) {
+                                    CStringArray list;
+                                    for (HostObject& o : g.page.objects)
+                                        o.object->IncludeResource(list);
+                                    return ListText(list);
+                                }};
+const RegisterGetter kFonts{"fonts", [](GetterContext& g) {
+                                CStringArray list;
+                                for (HostObject& o : g.page.objects)
+                                    o.object->IncludeFonts(list);
+                                return ListText(list);
+                            }};
+
+} // namespace
+
+int PublishProject(CProject& project, const std::string& outDir, const std::vector<std::string>& folders,
+                   const std::vector<int>& breakpoints, std::ostream& log)
+{
+    if (outDir.empty())
+        throw HostError{"no publish folder given"};
+    for (const auto& entry : folders)
+        CheckFolderEntry(entry);
+    const std::string jquery = FindJQuery();
+
+    MakeFolders(outDir);
+    std::string base = outDir;
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    const std::string folder = base == "/" ? base : base + "/"; // the module wants the trailing separator
+    if (::access(base.c_str(), W_OK | X_OK) != 0)
+        throw HostError{"cannot write into the publish folder '" + base + "': " + std::strerror(errno)};
+
+    // The module takes both separators; so does the host for the file it adds.
+    std::string scriptSub = SubFolderFor(folders, "js");
+    std::replace(scriptSub.begin(), scriptSub.end(), '\\', '/');
+    const std::string scriptPrefix = scriptSub.empty() ? std::string() : scriptSub + "/";
+    const CString moduleFolder = CString::FromUtf8(folder);
+    CStringArray folderList = ToStringArray(folders);
+    bool bJQueryCopied = false;
+
+    for (HostPage& page : project.pages) {
+        const CString site = CString::FromUtf8(SiteStructure(project, page.name));
+        std::vector<std::string> headers;
+        CStringArray resources, fonts;
+        std::vector<PublishedObject> published;
+        int n = 0;
+        for (HostObject& ho : page.objects) {
+            CExtensionObject& o = *ho.object;
+            PublishedObject p;
+            p.id = "tdmenu-" + std::to_string(++n);
+            o.SetSiteStructure(site);
+            o.SetPublishFolders(folderList);
+            std::string header = ToUtf8(o.GetHeaderHtml());
+            if (std::find(headers.begin(), headers.end(), header) == headers.end())
+                headers.push_back(header);
+            o.IncludeResource(resources);
+            o.IncludeFonts(fonts);
+            p.html = Replace(ToUtf8(o.GetHtml(u"")), "$ID$", p.id);
+            o.LoadBreakpointData(-1, 0);
+            p.css = ToUtf8(o.GetCSS());
+            for (size_t i = 0; i < breakpoints.size(); ++i) {
+                o.LoadBreakpointData(static_cast<int>(i), 0);
+                p.breakpointCss.push_back(ToUtf8(o.GetBreakPointCSS(0, 0, static_cast<int>(i), 0)));
+            }
+            p.ready = Replace(ToUtf8(o.GetDocumentReadyScript()), "$ID$", p.id);
+            o.CopyFiles(moduleFolder, u"");
+            published.push_back(std::move(p));
+        }
+
+        // The module copies its own two files and never reports a failure: look for them.
+        if (!page.objects.empty())
+            for (const char* name : {"modernizr.custom.js", "jquery.dlmenu.js"})
+                if (!IsFile(folder + scriptPrefix + name))
+                    throw HostError{"the publish folder '" + folder + scriptPrefix + "' could not be written: " + name +
+                                    " is missing"};
+
+        std::vector<std::string> scripts;
+        for (int i = 0; i < resources.GetSize(); ++i) {
+            std::string name = ToUtf8(resources[i]);
+            if (name != kJQueryName) {
+                log << "note: the page " << page.name << " asks for " << name << ", which this host does not supply\n";
+                continue;
+            }
+            if (!bJQueryCopied) {
+                MakeFolders(folder + scriptSub);
+                CopyFileTo(jquery, folder + scriptPrefix + kJQueryName);
+                bJQueryCopied = true;
+            }
+            scripts.push_back(scriptPrefix + name);
+        }
+
+        const std::string path = folder + page.name + ".html";
+        WriteFileAtomically(path, PageText(page, scripts, headers, published, breakpoints));
+        log << "wrote " << path << "\n";
+    }
+    return 0;
+}

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# publish and demo end to end: the page around the objects, the files of the site, the get
+# WHATs of the published texts, and refused publish folders.
+set -u
+HOST=$1
+EDIT=$(dirname "$HOST")/tdp-edit
+T=$(mktemp -d)
+trap 'chmod -R u+w "$T" 2>/dev/null; rm -rf "$T"' EXIT
+fails=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; fails=$((fails + 1)); fi; }
+count() { grep -o -- "$1" "$2" | wc -l; }
+
+# ---- one page, no folders ----
+"$HOST" new "$T/p.tdp" --pages index,about >/dev/null
+"$HOST" publish "$T/p.tdp" "$T/site" > "$T/log"
+check "publish prints each page and what to open" \
+  'grep -qx "wrote $T/site/index.html" "$T/log" && grep -qx "wrote $T/site/about.html" "$T/log" && grep -q "^open $T/site/index.html" "$T/log"'
+check "the site holds the pages and the three scripts" \
+  '[ "$(cd "$T/site" && find . -type f | sort | tr "\n" " ")" = "./about.html ./index.html ./jquery-1.11.1.min.js ./jquery.dlmenu.js ./modernizr.custom.js " ]'
+JQ=$(cd "$(dirname "$HOST")" && d=$PWD && while [ "$d" != / ] && [ ! -f "$d/node_modules/jquery/dist/jquery.min.js" ]; do d=$(dirname "$d"); done && echo "$d/node_modules/jquery/dist/jquery.min.js")
+check "jQuery is the npm package's file" 'cmp -s "$JQ" "$T/site/jquery-1.11.1.min.js" && head -c 40 "$JQ" | grep -q "jQuery v1.11.1"'
+
+P=$T/site/index.html
+check "the page is an HTML5 document with language, charset, viewport and title" \
+  'head -1 "$P" | grep -q "^<!DOCTYPE html>" && grep -q "<html lang=\"en\"" "$P" && grep -q "<meta charset=\"utf-8\">" "$P" &&
+   grep -q "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" "$P" && grep -q "<title>index</title>" "$P"'
+check "jQuery loads before the module's two script tags" \
+  '[ "$(grep -n "<script" "$P" | head -3 | cut -d: -f2- | tr -d "\r" | tr "\n" "|")" = "<script src=\"jquery-1.11.1.min.js\"></script>|<script type=\"text/javascript\" src=\"modernizr.custom.js\"></script>|<script type=\"text/javascript\" src=\"jquery.dlmenu.js\"></script>|" ]'
+"$HOST" get "$T/p.tdp" css > "$T/css"
+page=$(cat "$P"); css=$(cat "$T/css")
+check "one style element holding the whole stylesheet" '[ "$(count "<style>" "$P")" -eq 1 ] && [[ "$page" == *"<style>"$'"'"'\r\n'"'"'"$css"* ]]'
+check "the menu sits in a labelled nav with its id in place of \$ID\$" \
+  'grep -q "<nav aria-label=\"Site menu\">" "$P" && grep -q "<div id=\"tdmenu-1\" class=\"dl-menuwrapper\">" "$P" && ! grep -qF "\$ID\$" "$P"'
+READY="   \$('#tdmenu-1').dlmenu({"
+check "one ready block runs the script with the same id" '[ "$(count "\$(document).ready" "$P")" -eq 1 ] && grep -qF "$READY" "$P"'
+check "no breakpoints, no media rule" '! grep -q "@media" "$P"'
+
+# Publishing again replaces every file.
+echo stale > "$T/site/jquery.dlmenu.js"
+echo stale > "$T/site/about.html"
+"$HOST" publish "$T/p.tdp" "$T/site" >/dev/null
+check "publishing again overwrites the site" '! grep -q stale "$T/site/jquery.dlmenu.js" && ! grep -q stale "$T/site/about.html"'
+
+# ---- folders, a linked file, breakpoints ----
+mkdir -p "$T/src"
+echo "the notes" > "$T/src/Notes.TXT"
+"$HOST" new "$T/f.tdp" --pages index >/dev/null
+"$HOST" relink "$T/f.tdp" 0 "file://$T/src/Notes.TXT" >/dev/null
+"$HOST" relink "$T/f.tdp" 31 "file://$T/src/missing.txt" >/dev/null
+"$EDIT" "$T/f.tdp" --breakpoint-size 0=16 --breakpoint-size 1=8 >/dev/null
+"$HOST" publish "$T/f.tdp" "$T/fsite" --folder 'js|Old' --folder 'JS|Scripts' --folder 'txt|Docs' --breakpoints 480,768 >/dev/null
+F=$T/fsite/index.html
+check "scripts go to the later js folder, in lower case" \
+  '[ "$(cd "$T/fsite/scripts" && ls | tr "\n" " ")" = "jquery-1.11.1.min.js jquery.dlmenu.js modernizr.custom.js " ] && [ ! -e "$T/fsite/old" ]'
+check "the page loads every script from the script folder" \
+  '[ "$(grep -c "src=\"scripts/" "$F")" -eq 3 ]'
+check "the linked file is copied and linked, the missing one skipped" \
+  'cmp -s "$T/src/Notes.TXT" "$T/fsite/docs/Notes.TXT" && grep -qF "<a href=\"./docs/Notes.TXT\">Home</a>" "$F" && [ "$(ls "$T/fsite/docs")" = Notes.TXT ]'
+tr -d '\r' < "$F" | awk '/^@media/{m=$0} /font-size/{print (m ? m : "main") ": " $2}' > "$T/sizes"
+check "each breakpoint has its media rule, the narrower last" \
+  '[ "$(tr "\n" "|" < "$T/sizes")" = "main: 13px;|@media (max-width: 768px): 11px;|@media (max-width: 480px): 21px;|" ]'
+check "a folder entry leading outside the site is refused" \
+  '! "$HOST" publish "$T/f.tdp" "$T/x1" --folder "js|../up" 2>"$T/err" && grep -q "outside" "$T/err" && [ ! -e "$T/up" ]'
+check "bad breakpoint widths are refused" '! "$HOST" publish "$T/f.tdp" "$T/x2" --breakpoints 480,wide 2>/dev/null'
+
+# ---- two menus on one page ----
+"$HOST" new "$T/two.tdp" --pages index --objects 2 >/dev/null
+"$EDIT" "$T/two.tdp" --object 1 --animation 3 >/dev/null
+"$HOST" publish "$T/two.tdp" "$T/two" >/dev/null
+W=$T/two/index.html
+check "two menus get their own ids, labels and ready scripts" \
+  'grep -q "id=\"tdmenu-1\"" "$W" && grep -q "id=\"tdmenu-2\"" "$W" && grep -q "aria-label=\"Site menu 1\"" "$W" &&
+   grep -q "aria-label=\"Site menu 2\"" "$W" && [ "$(count ".dlmenu({" "$W")" -eq 2 ]'
+check "two menus still load each script once" \
+  '[ "$(count "jquery.dlmenu.js" "$W")" -eq 1 ] && [ "$(count "jquery-1.11.1.min.js" "$W")" -eq 1 ]'
+check "get resources lists the page's include list once" '[ "$("$HOST" get "$T/two.tdp" resources)" = "jquery-1.11.1.min.js" ]'
+
+# ---- the get WHATs ----
+check "get css is the base and effect block" '[ "$("$HOST" get "$T/p.tdp" css | wc -l)" -eq 234 ]'
+check "get css follows the object's effect" '[ "$("$HOST" get "$T/two.tdp" css --object 1 | wc -l)" -eq 228 ]'
+check "get bpcss writes the breakpoint's size" \
+  '[ "$("$HOST" get "$T/f.tdp" bpcss --breakpoint 0 | tr -d "\r" | tr "\n" "|")" = ".dl-menuwrapper|{|   font-size: 21px;|}|" ]'
+check "get css after --load uses the loaded size" '"$HOST" get "$T/f.tdp" css --load 1 | tr -d "\r" | grep -qx "   font-size: 11px;"'
+check "get header follows --folder" \
+  '[ "$("$HOST" get "$T/p.tdp" header --folder "js|lib" | grep -c "src=\"lib/")" -eq 2 ]'
+PLACEHOLDER="   \$('#\$ID\$').dlmenu({"
+check "get ready has the placeholder" '"$HOST" get "$T/p.tdp" ready | grep -qF "$PLACEHOLDER"'
+check "get fonts lists the family" '[ "$("$HOST" get "$T/p.tdp" fonts)" = Arial ]'
+
+# ---- folders that cannot be made or written ----
+echo x > "$T/plainfile"
+out=$("$HOST" publish "$T/p.tdp" "$T/plainfile/site" 2>&1); rc=$?
+check "a publish folder under a file is refused with a message" '[ $rc -ne 0 ] && echo "$out" | grep -q "cannot create the publish folder"'
+# Permissions mean nothing to root: run those checks as nobody then.
+AS=()
+if [ "$(id -u)" -eq 0 ]; then
+  command -v setpriv >/dev/null && AS=(setpriv --reuid=65534 --regid=65534 --clear-groups) || AS=(none)
+fi
+if [ "${AS[0]:-}" != none ]; then
+  chmod 755 "$T" && chmod 644 "$T/p.tdp"
+  mkdir -p "$T/perm/locked" "$T/perm/js/ro" && chmod 777 "$T/perm" "$T/perm/js" && chmod 555 "$T/perm/locked" "$T/perm/js/ro"
+  out=$("${AS[@]}" "$HOST" publish "$T/p.tdp" "$T/perm/locked" 2>&1); rc=$?
+  check "a publish folder without write permission is refused" '[ $rc -ne 0 ] && echo "$out" | grep -q "cannot write into the publish folder"'
+  out=$("${AS[@]}" "$HOST" publish "$T/p.tdp" "$T/perm/js" --folder 'js|ro' 2>&1); rc=$?
+  check "a script folder that cannot be written is reported" '[ $rc -ne 0 ] && echo "$out" | grep -q "could not be written: modernizr.custom.js is missing"'
+else
+  echo "skipped: permission checks (root without setpriv)"
+fi
+out=$(TIERDROP_JQUERY=$T/nothing.js "$HOST" publish "$T/p.tdp" "$T/nojq" 2>&1); rc=$?
+check "a missing jQuery is reported and nothing is published" '[ $rc -ne 0 ] && echo "$out" | grep -q "TIERDROP_JQUERY" && [ ! -e "$T/nojq" ]'
+
+# ---- demo ----
+"$HOST" demo "$T/demo" > "$T/dlog"
+check "demo publishes three pages and says what to open" \
+  '[ -f "$T/demo/index.html" ] && [ -f "$T/demo/about.html" ] && [ -f "$T/demo/contact.html" ] && grep -q "open .*index.html" "$T/dlog"'
+check "demo links Home and About" \
+  'grep -qF "<a href=\"./index.html\">Home</a>" "$T/demo/contact.html" && grep -qF "<a href=\"./about.html\">About</a>" "$T/demo/contact.html"'
+
+echo "$fails failed"
+[ $fails -eq 0 ]
