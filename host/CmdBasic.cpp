@@ -1,6 +1,7 @@
 // The project commands: new, get, links, relink, resave, info, demo.
 #include "HostApp.h"
 #include "Publish.h"
+#include "Preview.h"
 
 #include <cerrno>
 #include <cstring>
@@ -213,6 +214,7 @@ const RegisterHostCommand kDemo{HostCommand{
             o.SetURL(31, u"./about.html"); // About
         }
         project.Save(dir + "/demo.tdp");
+        WritePreviewPng(project.pages.front().objects.front(), dir + "/preview.png");
         int rc = PublishProject(project, dir, {"js|scripts"}, {}, std::cout);
         if (rc == 0)
             std::cout << "demo project: " << dir << "/demo.tdp\nopen " << dir << "/index.html in a browser\n";
@@ -220,25 +222,3 @@ const RegisterHostCommand kDemo{HostCommand{
     }}};
 
 } // namespace
-
-// Until publishing lands: the markup of each page inside a minimal document.
-__attribute__((weak)) int PublishProject(CProject& project, const std::string& outDir,
-                                         const std::vector<std::string>& folders, const std::vector<int>&,
-                                         std::ostream& log)
-{
-    CStringArray list = ToStringArray(folders);
-    for (HostPage& page : project.pages) {
-        std::string body;
-        for (size_t i = 0; i < page.objects.size(); ++i) {
-            page.objects[i].object->SetPublishFolders(list);
-            CString html = page.objects[i].object->GetHtml(u"");
-            html.Replace(u"$ID$", CString::FromUtf8("menu" + std::to_string(i + 1)));
-            body += ToUtf8(html);
-        }
-        std::string path = outDir + "/" + page.name + ".html";
-        WriteFileAtomically(path, "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><title>" +
-                                      page.name + "</title></head>\n<body>\n" + body + "</body>\n</html>\n");
-        log << "wrote " << path << "\n";
-    }
-    return 0;
-}

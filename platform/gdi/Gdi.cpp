@@ -47,9 +47,9 @@ std::unordered_set<TdDeviceContext*>& LiveDCs()
     return set;
 }
 
-std::unordered_set<TdFont*>& LiveFonts()
+std::unordered_set<const TdGdiObject*>& LiveFonts()
 {
-    static std::unordered_set<TdFont*> set;
+    static std::unordered_set<const TdGdiObject*> set;
     return set;
 }
 
@@ -60,8 +60,7 @@ TdDeviceContext* DC(HDC h)
 
 TdFont* Font(HGDIOBJ h)
 {
-    auto* f = static_cast<TdFont*>(h);
-    return h && LiveFonts().count(f) ? f : nullptr;
+    return h && LiveFonts().count(h) ? static_cast<TdFont*>(h) : nullptr;
 }
 
 LOGFONTW MakeLogFont(LONG height, LONG weight, const char16_t* face)
@@ -167,19 +166,25 @@ const ResolvedFont* Resolve(TdFont* f)
 
     int upem = 0, winAscent = 0, winDescent = 0;
     const bool haveMetrics = WinMetrics(font, upem, winAscent, winDescent);
-    long long ppem;
     if (lf.lfHeight < 0) {
-        ppem = -static_cast<long long>(lf.lfHeight);
+        // The em height: ascent and descent are each scaled and rounded, as the original does.
+        const long long ppem = std::min<long long>(-static_cast<long long>(lf.lfHeight), kMaxPixelSize);
+        font.setPixelSize(static_cast<int>(ppem));
+        if (haveMetrics) {
+            r->ascent = static_cast<int>(RoundedScale(winAscent, ppem, upem));
+            r->descent = static_cast<int>(RoundedScale(winDescent, ppem, upem));
+        }
     } else {
-        long long cell = lf.lfHeight ? lf.lfHeight : kDefaultCellHeight;
-        ppem = haveMetrics ? RoundedScale(cell, upem, winAscent + winDescent) : cell;
+        // The cell height, kept exactly; the glyphs get the nearest whole em height.
+        const long long cell = std::min<long long>(lf.lfHeight ? lf.lfHeight : kDefaultCellHeight, kMaxPixelSize);
+        const long long ppem = haveMetrics ? RoundedScale(cell, upem, winAscent + winDescent) : cell;
+        font.setPixelSize(static_cast<int>(std::max<long long>(ppem, 1)));
+        if (haveMetrics) {
+            r->ascent = static_cast<int>(RoundedScale(cell, winAscent, winAscent + winDescent));
+            r->descent = static_cast<int>(cell) - r->ascent;
+        }
     }
-    ppem = std::clamp<long long>(ppem, 1, kMaxPixelSize);
-    font.setPixelSize(static_cast<int>(ppem));
-    if (haveMetrics) {
-        r->ascent = static_cast<int>(RoundedScale(winAscent, ppem, upem));
-        r->descent = static_cast<int>(RoundedScale(winDescent, ppem, upem));
-    } else {
+    if (!haveMetrics) {
         QFontMetrics fm(font);
         r->ascent = fm.ascent();
         r->descent = fm.descent();
