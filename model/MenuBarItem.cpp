@@ -1,0 +1,105 @@
+#include "MenuBarItem.h"
+
+IMPLEMENT_SERIAL(CMenuBarItem, CObject, 1)
+
+CMenuBarItem::CMenuBarItem() = default;
+
+CMenuBarItem::CMenuBarItem(const CMenuBarItem& src) : CObject()
+{
+    *this = src;
+}
+
+CMenuBarItem::CMenuBarItem(CMenuBarItem&& src) noexcept
+    : CObject(),
+      m_strText(std::move(src.m_strText)),
+      m_strUrl(std::move(src.m_strUrl)),
+      m_strTarget(std::move(src.m_strTarget)),
+      m_strReserved(std::move(src.m_strReserved)),
+      m_strTextCopy(std::move(src.m_strTextCopy)),
+      m_arrChildren(std::move(src.m_arrChildren))
+{
+}
+
+CMenuBarItem& CMenuBarItem::operator=(const CMenuBarItem& src)
+{
+    if (&src == this)
+        return *this;
+    m_strText = src.m_strText;
+    m_strUrl = src.m_strUrl;
+    m_strTarget = src.m_strTarget;
+    m_strReserved = src.m_strReserved;
+    m_strTextCopy = src.m_strTextCopy;
+    m_arrChildren.SetSize(src.m_arrChildren.GetSize());
+    for (int i = 0; i < src.m_arrChildren.GetSize(); ++i)
+        m_arrChildren[i] = src.m_arrChildren[i];
+    return *this;
+}
+
+CMenuBarItem& CMenuBarItem::operator=(CMenuBarItem&& src) noexcept
+{
+    if (&src == this)
+        return *this;
+    m_strText = std::move(src.m_strText);
+    m_strUrl = std::move(src.m_strUrl);
+    m_strTarget = std::move(src.m_strTarget);
+    m_strReserved = std::move(src.m_strReserved);
+    m_strTextCopy = std::move(src.m_strTextCopy);
+    m_arrChildren = std::move(src.m_arrChildren);
+    return *this;
+}
+
+CMenuBarItem::~CMenuBarItem() = default;
+
+void CMenuBarItem::Serialize(CArchive& ar)
+{
+    CArchive::Nesting level(ar);
+    if (ar.IsStoring())
+        ar << m_strText << m_strUrl << m_strTarget << m_strReserved << m_strTextCopy;
+    else
+        ar >> m_strText >> m_strUrl >> m_strTarget >> m_strReserved >> m_strTextCopy;
+    m_arrChildren.Serialize(ar);
+}
+
+void CMenuBarItemArray::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<DWORD>(GetSize()));
+        for (CMenuBarItem& item : m_data)
+            item.Serialize(ar);
+        return;
+    }
+    // Read into a fresh array so that a block that fails half-way leaves the caller's
+    // menu alone; appending as we go means a count the data cannot hold fails at the
+    // end of the data rather than allocating the claimed number up front.
+    DWORD n = ar.ReadCount();
+    CMenuBarItemArray fresh;
+    for (DWORD i = 0; i < n; ++i)
+        fresh.AddNew().Serialize(ar);
+    Swap(fresh);
+}
+
+void CopyChildren(const CMenuItem& from, CMenuBarItem& to)
+{
+    for (const CMenuItem& child : from.m_arrChildren) {
+        CMenuBarItem& item = to.m_arrChildren.AddNew();
+        item.m_strText = child.m_strText;
+        item.m_strUrl = child.m_strUrl;
+        item.m_strTarget = child.m_strTarget;
+        item.m_strReserved = child.m_strReserved;
+        item.m_strTextCopy = child.m_strTextCopy;
+        CopyChildren(child, item);
+    }
+}
+
+void CopyChildren(const CMenuBarItem& from, CMenuItem& to)
+{
+    for (const CMenuBarItem& child : from.m_arrChildren) {
+        CMenuItem& item = to.m_arrChildren.AddNew(); // a new item is expanded
+        item.m_strText = child.m_strText;
+        item.m_strUrl = child.m_strUrl;
+        item.m_strTarget = child.m_strTarget;
+        item.m_strReserved = child.m_strReserved;
+        item.m_strTextCopy = child.m_strTextCopy;
+        CopyChildren(child, item);
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The clipboard's menu record: the five texts and the children of a CMenuItem, without
+// the expanded flag.
+#include "Afx.h"
+#include "MenuItem.h"
+
+class CMenuBarItem;
+
+class CMenuBarItemArray : public CArray<CMenuBarItem, CMenuBarItem&> {
+public:
+    // The count, then each item. A failed read leaves the array as it was.
+    void Serialize(CArchive& ar) override;
+};
+
+class CMenuBarItem : public CObject {
+    DECLARE_SERIAL(CMenuBarItem)
+public:
+    CMenuBarItem();
+    CMenuBarItem(const CMenuBarItem& src);
+    CMenuBarItem(CMenuBarItem&& src) noexcept;
+    CMenuBarItem& operator=(const CMenuBarItem& src);
+    CMenuBarItem& operator=(CMenuBarItem&& src) noexcept;
+    ~CMenuBarItem() override;
+
+    void Serialize(CArchive& ar) override;
+
+    CString m_strText;
+    CString m_strUrl;
+    CString m_strTarget;
+    CString m_strReserved;
+    CString m_strTextCopy;
+    CMenuBarItemArray m_arrChildren;
+};
+
+// Append converted copies of from's children (with their branches) to to's children.
+// The caller copies the five texts of the item itself.
+void CopyChildren(const CMenuItem& from, CMenuBarItem& to);
+void CopyChildren(const CMenuBarItem& from, CMenuItem& to);

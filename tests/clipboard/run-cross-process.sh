@@ -1,0 +1,35 @@
+#!/bin/sh
+# Runs the cross-process clipboard test on a private Xvfb display that Xvfb picks itself.
+# Exit 77 (skipped) when Xvfb is not installed.
+exe="$1"
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "Xvfb not found (Debian package xvfb): cross-process clipboard test skipped"
+    exit 77
+fi
+dir=$(mktemp -d)
+xpid=
+cleanup() {
+    if [ -n "$xpid" ]; then
+        kill "$xpid" 2>/dev/null
+        wait "$xpid" 2>/dev/null
+    fi
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+xpid=$!
+i=0
+while [ ! -s "$dir/display" ]; do
+    if ! kill -0 "$xpid" 2>/dev/null || [ $i -ge 100 ]; then
+        echo "Xvfb did not start:"
+        cat "$dir/xvfb.log"
+        exit 1
+    fi
+    i=$((i + 1))
+    sleep 0.1
+done
+# Under the sanitizers: the one libdbus allocation Qt keeps on xcb is not ours.
+LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
+DISPLAY=":$(cat "$dir/display")" QT_QPA_PLATFORM=xcb timeout 120 "$exe"
