@@ -1,11 +1,10 @@
 // Shared set-up of the browser tests: Debian's Chromium through playwright-core,
-// the sites under test (from TIERDROP_E2E_SITES, written by make-sites.mjs) served
-// from the loopback server and opened from file://, and a page that records every
-// console error.
+// the sites under test (the folder TIERDROP_E2E_SITES, written by make-sites.mjs)
+// served from the loopback server and opened from file://, and pages that record
+// every console error.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { pathToFileURL } from 'node:url';
@@ -32,17 +31,17 @@ export async function launchBrowser() {
 let manifestCache = null;
 export function manifest() {
   if (manifestCache) return manifestCache;
-  let dir = process.env.TIERDROP_E2E_SITES;
+  const dir = process.env.TIERDROP_E2E_SITES;
   if (!dir) {
-    // Run by hand without run.sh: fall back to the hand-made sites.
-    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tierdrop-e2e-'));
-    execFileSync(process.execPath, [path.join(import.meta.dirname, 'make-sites.mjs'), '--fixture', dir],
-      { stdio: 'inherit' });
+    throw new Error('TIERDROP_E2E_SITES is not set: run tests/e2e/run.sh PATH-TO-TIERDROP-HOST, '
+      + 'or publish the sites with node tests/e2e/make-sites.mjs HOST DIR first');
   }
   manifestCache = JSON.parse(fs.readFileSync(path.join(dir, 'sites.json'), 'utf8'));
   manifestCache.root = dir;
   return manifestCache;
 }
+
+export const repoRoot = path.resolve(import.meta.dirname, '..', '..');
 
 export const origins = (process.env.TIERDROP_E2E_ORIGINS || 'http,file').split(',').filter(Boolean);
 
@@ -67,7 +66,10 @@ export function useBrowser() {
     const context = await ctx.browser.newContext({ viewport: { width: 1024, height: 768 }, ...options });
     const page = await context.newPage();
     const errors = [];
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
+    page.on('console', (m) => {
+      // The browser asks for a site icon on its own; the sites have none.
+      if (m.type() === 'error' && !/\/favicon\.ico$/.test(m.location().url)) errors.push(`console: ${m.text()}`);
+    });
     page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
     await page.goto(ctx.url(origin, rel));
     await page.waitForFunction(() => window.jQuery && document.readyState === 'complete');
