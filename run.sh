@@ -11,9 +11,11 @@ DEB_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation xvfb xauth
-  chromium nodejs npm
+  chromium
   libpugixml-dev
 )
+# Node.js may come from elsewhere than Debian (it often brings its own npm).
+command -v npm >/dev/null 2>&1 || DEB_PACKAGES+=(nodejs npm)
 
 log() { printf '==> %s\n' "$*"; }
 
