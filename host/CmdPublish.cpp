@@ -396,3 +396,8 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
     }
     return 0;
 }
+
+std::string HostSiteStructure(const CProject& project, const std::string& currentPage)
+{
+    return SiteStructure(project, currentPage);
+}

@@ -6,3 +6,7 @@
 // Publishes every page of the project into outDir; returns the exit status of the command.
 int PublishProject(CProject& project, const std::string& outDir, const std::vector<std::string>& folders,
                    const std::vector<int>& breakpoints, std::ostream& log);
+
+// The site description the host gives its objects while the page named currentPage is the
+// one being edited or published.
+std::string HostSiteStructure(const CProject& project, const std::string& currentPage);

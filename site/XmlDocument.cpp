@@ -80,7 +80,7 @@ size_t NextBracket(const WCHAR* pch, size_t i, size_t n)
     return n;
 }
 
-// Work buffers start with room for 4096 characters and double their room when a text
+// The tag buffer starts with room for 4096 characters and doubles its room when a tag
 // outgrows it, so that appending stays linear however long the site description is.
 void EnsureRoom(std::u16string& s, size_t nNeeded)
 {
@@ -101,7 +101,10 @@ void AssignTrimmed(std::u16string& out, const WCHAR* pch, size_t nFirst, size_t 
         ++nFirst;
     while (nEnd > nFirst && IsSpace(pch[nEnd - 1]))
         --nEnd;
-    out.assign(pch + nFirst, nEnd - nFirst);
+    if (nEnd == nFirst)
+        out.clear(); // the usual case between tags: line breaks and indentation
+    else
+        out.assign(pch + nFirst, nEnd - nFirst);
 }
 
 size_t FindFrom(const std::u16string& s, WCHAR ch, size_t nFrom)
@@ -112,12 +115,12 @@ size_t FindFrom(const std::u16string& s, WCHAR ch, size_t nFrom)
 // Reads name="value" pairs from the attribute text. Values in double quotes are read as
 // the host writes them; single quotes work the same way; a value without its closing
 // quote runs to the end of the text; a value without quotes runs to the next white space.
-void ReadAttributes(CXmlNode& node)
+void ReadAttributes(CXmlNode& node, std::u16string& name)
 {
     const std::u16string& s = node.m_strAttributes.str();
     const WCHAR* pch = s.c_str();
     const size_t n = s.size();
-    std::u16string name, value;
+    std::u16string value;
     size_t pos = 0;
     while (pos < n) {
         const size_t eq = FindFrom(s, u'=', pos);
@@ -143,14 +146,30 @@ void ReadAttributes(CXmlNode& node)
     }
 }
 
+// Splits a tag text at its first space into the element's name and attribute text.
+void ReadNameAndAttributes(const std::u16string& text, CXmlNode& node, std::u16string& nameBuffer)
+{
+    if (!node.m_attributes.IsEmpty())
+        node.m_attributes.RemoveAll();
+    const size_t p = text.find(u' ');
+    if (p == std::u16string::npos) {
+        node.m_strName.str() = text;
+        node.m_strAttributes.Empty();
+        return;
+    }
+    node.m_strName.str().assign(text, 0, p);
+    AssignTrimmed(node.m_strAttributes.str(), text.c_str(), p + 1, text.size());
+    ReadAttributes(node, nameBuffer);
+}
+
 } // namespace
 
 CXmlNode::CXmlNode() : m_pParent(nullptr), m_posChild(nullptr) {}
 
 void* CXmlNode::operator new(size_t nSize)
 {
-    TdXmlNodeBlock* pBlock = NewBlock(1, RoundUp(kSlotPrefix + nSize, kAlign));
-    return CarveSlot(pBlock, 0);
+    const size_t nSlot = RoundUp(kSlotPrefix + nSize, kAlign);
+    return CarveSlot(NewBlock(1, nSlot), nSlot);
 }
 
 void* CXmlNode::operator new(size_t nSize, CXmlDocument& doc)
@@ -259,63 +278,42 @@ CXmlDocument::TagKind CXmlDocument::ReadTag(const WCHAR* pchTag, size_t nLength,
 {
     std::u16string& out = strText.str();
     out.clear();
-    const size_t n = nLength;
-    EnsureRoom(out, n);
+    EnsureRoom(out, nLength);
 
-    // Copied characters are appended a run at a time; nRun is where the pending run starts.
+    // Only "<" and ">", and what stands right after "<" or right before ">", decide
+    // anything; the characters between them are copied a run at a time from nRun.
     TagKind kind = tagStart;
     size_t nRun = 0;
-    bool bPrevCopied = false;
-    for (size_t i = 0; i < n; ++i) {
-        const WCHAR ch = pchTag[i];
-        const WCHAR prev = i > 0 ? pchTag[i - 1] : 0;
-        bool bCopy;
-        if (prev == u'<') {
-            if (ch == u'!' || ch == u'?')
-                return tagSkip;
-            if (ch == u'/') {
-                kind = tagEnd;
-                bCopy = false;
-            } else {
-                bCopy = ch != u'<' && ch != u'>';
-            }
-        } else if (ch == u'>' && prev == u'/') {
-            // The "/" just copied belongs to the closing "/>", not to the text.
-            out.append(pchTag + nRun, i - nRun - (bPrevCopied ? 1 : 0));
-            nRun = i + 1;
-            kind = tagEmpty;
-            bPrevCopied = false;
-            continue;
-        } else {
-            bCopy = ch != u'<' && ch != u'>';
-        }
-        if (!bCopy) {
+    for (size_t i = 0; (i = NextBracket(pchTag, i, nLength)) < nLength; ++i) {
+        if (pchTag[i] == u'<') {
             out.append(pchTag + nRun, i - nRun);
             nRun = i + 1;
+            if (i + 1 < nLength) {
+                const WCHAR next = pchTag[i + 1];
+                if (next == u'!' || next == u'?')
+                    return tagSkip;
+                if (next == u'/') {
+                    kind = tagEnd;
+                    nRun = ++i + 1;
+                }
+            }
+        } else {
+            // "/>" ends an empty-element tag; its "/" was copied unless it stood right after "<".
+            size_t nEnd = i;
+            if (i > 0 && pchTag[i - 1] == u'/') {
+                kind = tagEmpty;
+                if (!(i > 1 && pchTag[i - 2] == u'<'))
+                    --nEnd;
+            }
+            out.append(pchTag + nRun, nEnd - nRun);
+            nRun = i + 1;
         }
-        bPrevCopied = bCopy;
     }
-    out.append(pchTag + nRun, n - nRun);
+    out.append(pchTag + nRun, nLength - nRun);
     return kind;
 }
 
-void CXmlDocument::ReadNameAndAttributes(const CString& strText, CXmlNode& node)
-{
-    const std::u16string& s = strText.str();
-    if (!node.m_attributes.IsEmpty())
-        node.m_attributes.RemoveAll();
-    const size_t p = s.find(u' ');
-    if (p == std::u16string::npos) {
-        node.m_strName.str() = s;
-        node.m_strAttributes.Empty();
-        return;
-    }
-    node.m_strName.str().assign(s, 0, p);
-    AssignTrimmed(node.m_strAttributes.str(), s.c_str(), p + 1, s.size());
-    ReadAttributes(node);
-}
-
-void CXmlDocument::ActOnTag(TagKind kind, const CString& strText)
+void CXmlDocument::ActOnTag(TagKind kind, const CString& strText, std::u16string& nameBuffer)
 {
     if (kind == tagSkip)
         return;
@@ -324,11 +322,11 @@ void CXmlDocument::ActOnTag(TagKind kind, const CString& strText)
         if (strText.IsEmpty())
             return;
         if (m_root.m_strName.IsEmpty()) {
-            ReadNameAndAttributes(strText, m_root);
+            ReadNameAndAttributes(strText.str(), m_root, nameBuffer);
         } else {
             CXmlNode* pNode = new (*this) CXmlNode;
             pNode->m_pParent = m_pCurrent;
-            ReadNameAndAttributes(strText, *pNode);
+            ReadNameAndAttributes(strText.str(), *pNode, nameBuffer);
             m_pCurrent->m_children.AddTail(pNode);
             m_pCurrent = pNode;
         }
@@ -350,9 +348,11 @@ int CXmlDocument::Parse(const WCHAR* pszText)
         return TRUE;
 
     // The tag and the text between tags are each one run of the source, so they are read
-    // in place; only the tag text is built, in a work buffer of its own.
+    // in place; only the tag text and attribute names are built, in work buffers.
     CString strTag;
-    EnsureRoom(strTag.str(), 0);
+    strTag.Preallocate(4096);
+    std::u16string nameBuffer;
+    nameBuffer.reserve(64);
     bool bInsideTag = false;
     size_t nTextStart = 0;
     size_t nTagStart = 0;
@@ -370,7 +370,7 @@ int CXmlDocument::Parse(const WCHAR* pszText)
             }
         } else if (ch == u'>' && bInsideTag) {
             const TagKind kind = ReadTag(pch + nTagStart, i - nTagStart + 1, strTag);
-            ActOnTag(kind, strTag);
+            ActOnTag(kind, strTag, nameBuffer);
             bInsideTag = false;
             nTextStart = i + 1;
         }

@@ -48,8 +48,6 @@ public:
     enum TagKind { tagStart, tagEnd, tagEmpty, tagSkip };
     // Turns the characters of one tag, from its "<" to its ">", into the tag text and kind.
     static TagKind ReadTag(const WCHAR* pchTag, size_t nLength, CString& strText);
-    // Splits a tag text into the element's name, attribute text and attributes.
-    static void ReadNameAndAttributes(const CString& strText, CXmlNode& node);
 
     CString m_strSource;
     CXmlNode m_root;
@@ -57,7 +55,7 @@ public:
 
 private:
     friend class CXmlNode;
-    void ActOnTag(TagKind kind, const CString& strText);
+    void ActOnTag(TagKind kind, const CString& strText, std::u16string& nameBuffer);
     void ReleaseNodeBlock();
 
     TdXmlNodeBlock* m_pNodeBlock = nullptr; // the block new elements are carved from
