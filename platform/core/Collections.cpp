@@ -2,6 +2,9 @@
 
 #include "Archive.h"
 
+#include <algorithm>
+#include <iterator>
+
 void CStringArray::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -22,7 +25,10 @@ void CStringArray::Serialize(CArchive& ar)
 
 // ---- CMapStringToString ----
 
-CMapStringToString::CMapStringToString(int nBlockSize) : m_nBlockSize(nBlockSize) {}
+CMapStringToString::CMapStringToString(int nBlockSize) : m_nBlockSize(nBlockSize)
+{
+    std::fill(std::begin(m_heads), std::end(m_heads), -1);
+}
 
 UINT CMapStringToString::HashKey(const WCHAR* key)
 {
@@ -33,57 +39,67 @@ UINT CMapStringToString::HashKey(const WCHAR* key)
     return nHash;
 }
 
-CMapStringToString::Assoc* CMapStringToString::Find(const WCHAR* key, UINT& bucket) const
+int CMapStringToString::Find(const WCHAR* key, UINT& bucket) const
 {
     bucket = HashKey(key) % kHashTableSize;
-    auto& b = const_cast<std::vector<Assoc>&>(m_buckets[bucket]);
     if (!m_index.empty()) {
         auto it = m_index.find(std::u16string_view(key ? key : u""));
-        return it == m_index.end() ? nullptr : &b[it->second];
+        return it == m_index.end() ? -1 : it->second;
     }
-    for (auto& a : b)
-        if (a.key == key)
-            return &a;
-    return nullptr;
+    for (int i = m_heads[bucket]; i >= 0; i = m_entries[static_cast<size_t>(i)].nPrev)
+        if (m_entries[static_cast<size_t>(i)].key == key)
+            return i;
+    return -1;
 }
 
-void CMapStringToString::BuildIndex()
+// Rebuilds the chains and the index after entries moved.
+void CMapStringToString::Relink()
 {
-    m_index.reserve(static_cast<size_t>(m_nCount) * 2);
-    for (const auto& b : m_buckets)
-        for (size_t i = 0; i < b.size(); ++i)
-            m_index.emplace(b[i].key.str(), i);
+    std::fill(std::begin(m_heads), std::end(m_heads), -1);
+    m_index.clear();
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        UINT bucket = HashKey(m_entries[i].key) % kHashTableSize;
+        m_entries[i].nPrev = m_heads[bucket];
+        m_heads[bucket] = static_cast<int>(i);
+        if (m_entries.size() >= static_cast<size_t>(kIndexFrom))
+            m_index.emplace(m_entries[i].key.str(), static_cast<int>(i));
+    }
 }
 
 BOOL CMapStringToString::Lookup(const WCHAR* key, CString& rValue) const
 {
     UINT bucket;
-    if (const Assoc* a = Find(key, bucket)) {
-        rValue = a->value;
-        return TRUE;
-    }
-    return FALSE;
+    int i = Find(key, bucket);
+    if (i < 0)
+        return FALSE;
+    rValue = m_entries[static_cast<size_t>(i)].value;
+    return TRUE;
 }
 
 const CString* CMapStringToString::PLookup(const WCHAR* key) const
 {
     UINT bucket;
-    const Assoc* a = Find(key, bucket);
-    return a ? &a->value : nullptr;
+    int i = Find(key, bucket);
+    return i < 0 ? nullptr : &m_entries[static_cast<size_t>(i)].value;
 }
 
 CString& CMapStringToString::operator[](const WCHAR* key)
 {
     UINT bucket;
-    if (Assoc* a = Find(key, bucket))
-        return a->value;
-    m_buckets[bucket].push_back(Assoc{CString(key), CString()});
+    int i = Find(key, bucket);
+    if (i >= 0)
+        return m_entries[static_cast<size_t>(i)].value;
+    if (m_entries.empty())
+        m_entries.reserve(4);
+    i = static_cast<int>(m_entries.size());
+    m_entries.push_back(Assoc{CString(key), CString(), m_heads[bucket]});
+    m_heads[bucket] = i;
     ++m_nCount;
     if (!m_index.empty())
-        m_index.emplace(m_buckets[bucket].back().key.str(), m_buckets[bucket].size() - 1);
+        m_index.emplace(m_entries.back().key.str(), i);
     else if (m_nCount >= kIndexFrom)
-        BuildIndex();
-    return m_buckets[bucket].back().value;
+        Relink();
+    return m_entries.back().value;
 }
 
 void CMapStringToString::SetAt(const WCHAR* key, const WCHAR* newValue)
@@ -94,70 +110,52 @@ void CMapStringToString::SetAt(const WCHAR* key, const WCHAR* newValue)
 BOOL CMapStringToString::RemoveKey(const WCHAR* key)
 {
     UINT bucket;
-    Assoc* a = Find(key, bucket);
-    if (!a)
+    int i = Find(key, bucket);
+    if (i < 0)
         return FALSE;
-    auto& b = m_buckets[bucket];
-    const size_t at = static_cast<size_t>(a - b.data());
-    if (!m_index.empty()) {
-        m_index.erase(b[at].key.str());
-        for (size_t i = at + 1; i < b.size(); ++i)
-            --m_index.find(b[i].key.str())->second;
-    }
-    b.erase(b.begin() + static_cast<std::ptrdiff_t>(at));
+    m_entries.erase(m_entries.begin() + i);
     --m_nCount;
+    Relink();
     return TRUE;
 }
 
 void CMapStringToString::RemoveAll()
 {
-    for (auto& b : m_buckets)
-        b.clear();
+    m_entries.clear();
     m_index.clear();
+    std::fill(std::begin(m_heads), std::end(m_heads), -1);
     m_nCount = 0;
 }
 
-// A position encodes the bucket and the index within it, plus one so that it is never null.
-POSITION CMapStringToString::Encode(UINT bucket, size_t index) const
-{
-    return reinterpret_cast<POSITION>((static_cast<UINT_PTR>(index) << 5 | bucket) + 1);
-}
-
+// A position is the entry's place plus one, so that it is never null.
 POSITION CMapStringToString::GetStartPosition() const
 {
-    for (UINT b = 0; b < kHashTableSize; ++b)
-        if (!m_buckets[b].empty())
-            return Encode(b, m_buckets[b].size() - 1);
+    for (int head : m_heads)
+        if (head >= 0)
+            return reinterpret_cast<POSITION>(static_cast<UINT_PTR>(head) + 1);
     return nullptr;
 }
 
 void CMapStringToString::GetNextAssoc(POSITION& rNextPosition, CString& rKey, CString& rValue) const
 {
-    UINT_PTR v = reinterpret_cast<UINT_PTR>(rNextPosition) - 1;
-    UINT bucket = static_cast<UINT>(v & 31);
-    size_t index = static_cast<size_t>(v >> 5);
-    const Assoc& a = m_buckets[bucket][index];
+    const int i = static_cast<int>(reinterpret_cast<UINT_PTR>(rNextPosition) - 1);
+    const Assoc& a = m_entries[static_cast<size_t>(i)];
     rKey = a.key;
     rValue = a.value;
-    if (index > 0) {
-        rNextPosition = Encode(bucket, index - 1);
-        return;
-    }
-    for (UINT b = bucket + 1; b < kHashTableSize; ++b)
-        if (!m_buckets[b].empty()) {
-            rNextPosition = Encode(b, m_buckets[b].size() - 1);
-            return;
-        }
-    rNextPosition = nullptr;
+    int next = a.nPrev;
+    if (next < 0)
+        for (UINT b = HashKey(a.key) % kHashTableSize + 1; b < kHashTableSize && next < 0; ++b)
+            next = m_heads[b];
+    rNextPosition = next < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<UINT_PTR>(next) + 1);
 }
 
 void CMapStringToString::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<DWORD>(m_nCount));
-        for (UINT b = 0; b < kHashTableSize; ++b)
-            for (auto it = m_buckets[b].rbegin(); it != m_buckets[b].rend(); ++it)
-                ar << it->key << it->value;
+        for (int head : m_heads)
+            for (int i = head; i >= 0; i = m_entries[static_cast<size_t>(i)].nPrev)
+                ar << m_entries[static_cast<size_t>(i)].key << m_entries[static_cast<size_t>(i)].value;
     } else {
         DWORD n = ar.ReadCount();
         for (DWORD i = 0; i < n; ++i) {

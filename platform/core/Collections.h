@@ -127,25 +127,26 @@ private:
     struct Assoc {
         CString key;
         CString value;
+        int nPrev; // the entry added before this one in the same bucket, or -1
     };
-    // Each bucket keeps its entries oldest first; walking goes from the back.
-    std::vector<Assoc> m_buckets[kHashTableSize];
+    // All entries in one block, oldest first; each bucket is a chain from its newest entry
+    // back through nPrev, which is the class library's walking order.
+    std::vector<Assoc> m_entries;
+    int m_heads[kHashTableSize];
     int m_nCount = 0;
     int m_nBlockSize;
 
-    Assoc* Find(const WCHAR* key, UINT& bucket) const;
-    POSITION Encode(UINT bucket, size_t index) const;
+    int Find(const WCHAR* key, UINT& bucket) const;
+    void Relink();
 
     // Seventeen buckets make lookups linear in the count; past a few dozen entries a key
-    // index (key to place in its bucket) keeps them constant. The buckets alone still give
-    // the walk and storing order.
+    // index (key to entry) keeps them constant. It changes nothing about the order.
     struct IndexHash {
         using is_transparent = void;
         size_t operator()(std::u16string_view s) const noexcept { return std::hash<std::u16string_view>{}(s); }
     };
-    std::unordered_map<std::u16string, size_t, IndexHash, std::equal_to<>> m_index;
+    std::unordered_map<std::u16string, int, IndexHash, std::equal_to<>> m_index;
     static constexpr int kIndexFrom = 32;
-    void BuildIndex();
 };
 
 // Doubly linked list of object pointers; the list does not own what they point to.
