@@ -244,14 +244,8 @@ std::vector<int> ParseWidths(const std::string& list)
     std::vector<int> widths;
     std::istringstream in(list);
     for (std::string w; std::getline(in, w, ',');) {
-        size_t used = 0;
-        int v = 0;
-        try {
-            v = std::stoi(w, &used);
-        } catch (...) {
-            used = 0;
-        }
-        if (w.empty() || used != w.size() || v <= 0)
+        const int v = ParseInt(w, "each width of --breakpoints");
+        if (v <= 0)
             throw HostError{"--breakpoints wants widths in pixels separated by commas, not '" + list + "'"};
         widths.push_back(v);
     }

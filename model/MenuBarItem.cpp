@@ -78,28 +78,29 @@ void CMenuBarItemArray::Serialize(CArchive& ar)
     Swap(fresh);
 }
 
-void CopyChildren(const CMenuItem& from, CMenuBarItem& to)
+namespace {
+// The five texts travel one to one; the expanded flag stays behind (a new item is expanded).
+template <class From, class To>
+void CopyBranch(const From& from, To& to)
 {
-    for (const CMenuItem& child : from.m_arrChildren) {
-        CMenuBarItem& item = to.m_arrChildren.AddNew();
+    for (const auto& child : from.m_arrChildren) {
+        auto& item = to.m_arrChildren.AddNew();
         item.m_strText = child.m_strText;
         item.m_strUrl = child.m_strUrl;
         item.m_strTarget = child.m_strTarget;
         item.m_strReserved = child.m_strReserved;
         item.m_strTextCopy = child.m_strTextCopy;
-        CopyChildren(child, item);
+        CopyBranch(child, item);
     }
+}
+} // namespace
+
+void CopyChildren(const CMenuItem& from, CMenuBarItem& to)
+{
+    CopyBranch(from, to);
 }
 
 void CopyChildren(const CMenuBarItem& from, CMenuItem& to)
 {
-    for (const CMenuBarItem& child : from.m_arrChildren) {
-        CMenuItem& item = to.m_arrChildren.AddNew(); // a new item is expanded
-        item.m_strText = child.m_strText;
-        item.m_strUrl = child.m_strUrl;
-        item.m_strTarget = child.m_strTarget;
-        item.m_strReserved = child.m_strReserved;
-        item.m_strTextCopy = child.m_strTextCopy;
-        CopyChildren(child, item);
-    }
+    CopyBranch(from, to);
 }
