@@ -84,7 +84,8 @@ case "$cmd" in
     (cd build && ctest --output-on-failure -j "$JOBS" --timeout 600)
     build_sanitized
     log "running the tests under the sanitizers (build-san/)"
-    (cd build-san && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    (cd build-san && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$ROOT/tests/lsan.supp" \
+      UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j "$JOBS" --timeout 900)
     ;;
   *)
