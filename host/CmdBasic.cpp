@@ -21,14 +21,6 @@ std::vector<std::string> SplitList(const std::string& s)
     return out;
 }
 
-// Page names become published file names, so they must be plain names.
-void CheckPageName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
-        name.find('\0') != std::string::npos)
-        throw HostError{"'" + name + "' cannot be a page name: use a plain file name without folders"};
-}
-
 bool Exists(const std::string& path)
 {
     struct stat st{};

@@ -109,6 +109,9 @@ struct RegisterGetter {
     RegisterGetter(const std::string& what, Getter getter) { HostGetters()[what] = std::move(getter); }
 };
 
+// Page names become published file names, so they must be plain names; throws HostError.
+void CheckPageName(const std::string& name);
+
 // Helpers shared by the commands.
 std::string ToUtf8(const CString& s);
 CStringArray ToStringArray(const std::vector<std::string>& items);

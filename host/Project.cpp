@@ -70,6 +70,13 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes)
     }
 }
 
+void CheckPageName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        throw HostError{"'" + name + "' cannot be a page name: use a plain file name without folders"};
+}
+
 HostObject CProject::NewObject() const
 {
     CExtensionObject* p = m_module.CreateExtensionObject();
@@ -101,6 +108,11 @@ void CProject::Load(const std::string& path)
             CString name;
             ar >> name;
             page.name = name.ToUtf8();
+            try {
+                CheckPageName(page.name); // a crafted file must not publish outside its folder
+            } catch (const HostError& e) {
+                throw HostError{"'" + path + "' holds a page that cannot be published: " + e.message};
+            }
             DWORD nObjects = ar.ReadCount();
             for (DWORD k = 0; k < nObjects; ++k) {
                 HostObject o = NewObject();

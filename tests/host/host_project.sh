@@ -45,5 +45,11 @@ check "an unknown option is refused" '! "$HOST" links "$T/p.tdp" --pgae x 2>/dev
 check "info names the toolbar text and version" 'grep -qx "toolbar text: Tierdrop" "$T/info.txt" && grep -qx "version: 10" "$T/info.txt"'
 check "the bitmap file is 822 bytes" '[ "$(stat -c %s "$T/t.bmp")" -eq 822 ] && [ "$(head -c 2 "$T/t.bmp")" = BM ]'
 
+# A crafted file whose page name leads out of the publish folder is refused.
+"$HOST" new "$T/evil.tdp" --pages aaaaaa >/dev/null
+perl -0777 -pi -e 's/a\0a\0a\0a\0a\0a\0/.\0.\0\/\0e\0v\0x\0/' "$T/evil.tdp"
+out=$("$HOST" links "$T/evil.tdp" 2>&1 >/dev/null); rc=$?
+check "a page name with a folder in a file is refused" '[ $rc -ne 0 ] && echo "$out" | grep -q "cannot be a page name"'
+
 echo "$fails failed"
 [ $fails -eq 0 ]
