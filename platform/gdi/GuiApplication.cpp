@@ -3,6 +3,24 @@
 #include <QApplication>
 #include <QScreen>
 
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// Without a desktop session Qt notes that it picked a runtime folder of its own; that is
+// expected here (offscreen, CI, a terminal) and says nothing a user can act on.
+void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        qt_message_output(type, context, message);
+}
+
+} // namespace
+
 bool TdEnsureGuiApplication()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -21,6 +39,8 @@ bool TdEnsureGuiApplication()
     }
     // A widgets application, so that dialogs can still be shown after a font was measured.
     // It is never destroyed: Qt objects held in static storage may outlive any exit handler.
+    if (!g_previousHandler)
+        g_previousHandler = qInstallMessageHandler(FilterMessages);
     new QApplication(argc, argv);
     return true;
 }
