@@ -3,6 +3,10 @@
 #include "ArchiveBytes.h"
 #include "SitewrightExtension.h"
 
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
 extern "C" int GetToolbarText(WCHAR*, unsigned int);
 extern "C" int GetDescription(WCHAR*, unsigned int);
 extern "C" HBITMAP GetToolbarBitmap();
@@ -168,9 +172,11 @@ TEST(Extension, LinksByIndex)
     o.SetURL(2, u"design.html");
     EXPECT_EQ(o.m_arrMenuItems[3].m_strUrl, u"./about.html");
     EXPECT_EQ(o.m_arrMenuItems[1].m_arrChildren[0].m_strUrl, u"design.html");
-    for (int i = 0; i < 32; ++i)
-        if (i != 31 && i != 2)
+    for (int i = 0; i < 32; ++i) {
+        if (i != 31 && i != 2) {
             EXPECT_EQ(o.GetURL(i), u"") << i;
+        }
+    }
     int counter = -1;
     EXPECT_EQ(o.GetMenuItem(5, counter, nullptr)->m_strText, u"Sub Menu 3");
     o.m_arrMenuItems.RemoveAll();
@@ -276,4 +282,32 @@ TEST(ExtensionArchive, HugeCountsAndDeepNestingAreRefused)
         EXPECT_EQ(e.m_cause, CArchiveException::tooDeep);
     }
     EXPECT_EQ(o.GetURLCount(), 32);
+}
+
+TEST(ExtensionArchive, DeepestAcceptedMenuWorksEverywhere)
+{
+    // A branch as deep as the archive accepts goes through every recursive walk.
+    CSitewrightExtension o;
+    o.m_arrMenuItems.RemoveAll();
+    CMenuItem* p = &o.m_arrMenuItems.AddNew();
+    for (int depth = 1; depth < CArchive::kMaxDepth; ++depth) {
+        p->m_strUrl = u"file:///tmp/td-missing/x.txt";
+        p = &p->m_arrChildren.AddNew();
+    }
+    EXPECT_EQ(o.GetURLCount(), CArchive::kMaxDepth);
+    EXPECT_EQ(o.GetURL(CArchive::kMaxDepth - 1), u"");
+    EXPECT_GT(o.GetHtml(u"").GetLength(), 0);
+    const std::string folder = "/tmp/td-deep-" + std::to_string(::getpid()) + "/";
+    EXPECT_EQ(o.CopyFiles(CString::FromUtf8(folder), u""), 1);
+    std::filesystem::remove_all(folder);
+    const Bytes stored = StoreObject(o);
+    CSitewrightExtension b;
+    Load(stored, [&](CArchive& ar) { b.Serialize(ar); });
+    EXPECT_EQ(b.GetHtml(u""), o.GetHtml(u""));
+    CMenuItem copy = b.m_arrMenuItems[0];
+    EXPECT_EQ(copy.m_arrChildren.GetSize(), 1);
+
+    // One level more cannot be stored, and nothing is half written into the project.
+    p->m_arrChildren.AddNew();
+    EXPECT_THROW(StoreObject(o), CArchiveException);
 }
