@@ -48,8 +48,11 @@ const char* CArchiveException::what() const noexcept
 std::string CArchiveException::Describe() const
 {
     std::string s;
-    if (!m_strFileName.IsEmpty())
-        s = "'" + m_strFileName.ToUtf8() + "': ";
+    if (!m_strFileName.IsEmpty()) {
+        s += '\'';
+        s += m_strFileName.ToUtf8();
+        s += "': ";
+    }
     s += CauseText(m_cause);
     s += " (stopped at byte offset " + std::to_string(m_lOffset) + ")";
     return s;
@@ -57,7 +60,9 @@ std::string CArchiveException::Describe() const
 
 std::string CFileException::Describe() const
 {
-    std::string s = "'" + m_strFileName.ToUtf8() + "': ";
+    std::string s(1, '\'');
+    s += m_strFileName.ToUtf8();
+    s += "': ";
     s += m_lOsError ? std::strerror(m_lOsError) : "file error";
     return s;
 }
