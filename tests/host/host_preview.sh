@@ -3,10 +3,7 @@
 set -u
 HOST=$1
 PIXELS="$(dirname "$0")/png-pixels.mjs"
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fails=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/checks.sh"
 
 "$HOST" new "$T/p.tdp" --pages index,about --objects 2 >/dev/null
 check "preview writes a PNG" '"$HOST" preview "$T/p.tdp" "$T/a.png" >/dev/null && [ "$(head -c 4 "$T/a.png" | tail -c 3)" = PNG ]'
@@ -35,5 +32,4 @@ check "an empty stored size is refused with the size" '[ $rc -ne 0 ] && echo "$o
 "$HOST" demo "$T/demo" >/dev/null
 check "demo writes preview.png" '[ "$(node "$PIXELS" "$T/demo/preview.png" 0,0 8,8 60,10)" = "100 48 424242 ffffff ffffff" ]'
 
-echo "$fails failed"
-[ $fails -eq 0 ]
+finish

@@ -2,10 +2,7 @@
 # new, get html, links and relink, resave giving identical bytes, corrupt files refused.
 set -u
 HOST=$1
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fails=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/checks.sh"
 
 "$HOST" new "$T/p.tdp" --pages index,about >/dev/null
 check "new writes a project" '[ -s "$T/p.tdp" ] && [ "$(head -c 8 "$T/p.tdp")" = TDPROJ01 ]'
@@ -51,5 +48,4 @@ perl -0777 -pi -e 's/a\0a\0a\0a\0a\0a\0/.\0.\0\/\0e\0v\0x\0/' "$T/evil.tdp"
 out=$("$HOST" links "$T/evil.tdp" 2>&1 >/dev/null); rc=$?
 check "a page name with a folder in a file is refused" '[ $rc -ne 0 ] && echo "$out" | grep -q "cannot be a page name"'
 
-echo "$fails failed"
-[ $fails -eq 0 ]
+finish

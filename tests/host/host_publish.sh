@@ -4,10 +4,7 @@
 set -u
 HOST=$1
 EDIT=$(dirname "$HOST")/tdp-edit
-T=$(mktemp -d)
-trap 'chmod -R u+w "$T" 2>/dev/null; rm -rf "$T"' EXIT
-fails=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/checks.sh"
 count() { grep -o -- "$1" "$2" | wc -l; }
 
 # ---- one page, no folders ----
@@ -116,5 +113,4 @@ check "demo publishes three pages and says what to open" \
 check "demo links Home and About" \
   'grep -qF "<a href=\"./index.html\">Home</a>" "$T/demo/contact.html" && grep -qF "<a href=\"./about.html\">About</a>" "$T/demo/contact.html"'
 
-echo "$fails failed"
-[ $fails -eq 0 ]
+finish

@@ -2,10 +2,7 @@
 # get site: the tree the object reads, from the host's own pages and from a --site file.
 set -u
 HOST=$1
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fails=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/checks.sh"
 # same GOT WANT: two JSON files hold the same value (object keys in any order).
 same() {
   node -e '
@@ -55,5 +52,4 @@ node -e 'require("fs").writeFileSync(process.argv[1], "<site>" + "<folder name=\
 "$HOST" get "$T/p.tdp" site --site "$T/deep.xml" > "$T/deep.json"; rc=$?
 check "a site 300000 folders deep is written whole" '[ $rc -eq 0 ] && [ "$(grep -o "\"name\": \"folder\"" "$T/deep.json" | wc -l)" -eq 300000 ] && [ "$(tail -c 301 "$T/deep.json" | tr -d "\n")" = "$(printf "]}%.0s" $(seq 150))" ]'
 
-echo "$fails failed"
-[ $fails -eq 0 ]
+finish
