@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
-JOBS=$(nproc 2>/dev/null || echo 2)
+# TD_JOBS caps the parallel build and test jobs on a shared machine.
+JOBS=${TD_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 DEB_PACKAGES=(
   cmake g++ make pkg-config
