@@ -2,6 +2,7 @@
 // WHATs of the published texts.
 #include "HostApp.h"
 #include "Publish.h"
+#include "Smartlinks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -129,21 +130,6 @@ void MakeFolders(const std::string& path)
         if (!IsFolder(sofar))
             throw HostError{"cannot create the publish folder '" + sofar + "': a file of that name is in the way"};
     }
-}
-
-std::string HtmlText(const std::string& s)
-{
-    std::string out;
-    for (char ch : s) {
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch; break;
-        }
-    }
-    return out;
 }
 
 // The pages as the site reader wants them. It decodes nothing, so only what would end an
@@ -333,8 +319,14 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
     CStringArray folderList = ToStringArray(folders);
     bool bJQueryCopied = false;
 
-    for (HostPage& page : project.pages) {
-        const CString site = CString::FromUtf8(SiteStructure(project, page.name));
+    std::vector<std::string> pageNames;
+    for (const HostPage& page : project.pages)
+        pageNames.push_back(page.name);
+
+    for (size_t pageIndex = 0; pageIndex < project.pages.size(); ++pageIndex) {
+        HostPage& page = project.pages[pageIndex];
+        const std::string siteXml = SiteStructure(project, page.name);
+        const CString site = CString::FromUtf8(siteXml);
         std::vector<std::string> headers;
         CStringArray resources, fonts;
         std::vector<PublishedObject> published;
@@ -350,7 +342,10 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
                 headers.push_back(header);
             o.IncludeResource(resources);
             o.IncludeFonts(fonts);
+            // The object keeps its smartlinks; only the published markup has them resolved.
+            const auto smartlinks = RewriteSmartlinks(o, pageNames, pageIndex, siteXml);
             p.html = Replace(ToUtf8(o.GetHtml(u"")), "$ID$", p.id);
+            RestoreLinks(o, smartlinks);
             o.LoadBreakpointData(-1, 0);
             p.css = ToUtf8(o.GetCSS());
             for (size_t i = 0; i < breakpoints.size(); ++i) {

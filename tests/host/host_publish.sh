@@ -106,6 +106,26 @@ fi
 out=$(TIERDROP_JQUERY=$T/nothing.js "$HOST" publish "$T/p.tdp" "$T/nojq" 2>&1); rc=$?
 check "a missing jQuery is reported and nothing is published" '[ $rc -ne 0 ] && echo "$out" | grep -q "TIERDROP_JQUERY" && [ ! -e "$T/nojq" ]'
 
+# ---- smartlinks ----
+"$HOST" new "$T/s.tdp" --pages index,about,contact >/dev/null
+for page in index about contact; do
+  for link in "0 smartlink://next" "1 smartlink://previous" "31 smartlink://print" "6 smartlink://parent"; do
+    "$HOST" relink "$T/s.tdp" $link --page $page >/dev/null
+  done
+done
+"$HOST" links "$T/s.tdp" --page contact > "$T/links.before"
+"$HOST" publish "$T/s.tdp" "$T/ssite" >/dev/null
+S=$T/ssite
+check "next and previous lead to the neighbouring pages, the index page past either end" \
+  'grep -qF "<a href=\"./about.html\">Home</a>" "$S/index.html" && grep -qF "<a href=\"./contact.html\">Home</a>" "$S/about.html" &&
+   grep -qF "<a href=\"./index.html\">Home</a>" "$S/contact.html" && grep -qF "<a href=\"./index.html\">Blog</a>" "$S/index.html" &&
+   grep -qF "<a href=\"./index.html\">Blog</a>" "$S/about.html" && grep -qF "<a href=\"./about.html\">Blog</a>" "$S/contact.html"'
+check "browser actions and the parent page are resolved, no smartlink is published" \
+  'grep -qF "<a href=\"javascript:window.print()\">About</a>" "$S/about.html" && grep -qF "<a href=\"./index.html\">HTML</a>" "$S/about.html" &&
+   ! grep -q "smartlink:" "$S"/*.html'
+"$HOST" links "$T/s.tdp" --page contact > "$T/links.after"
+check "the project keeps its smartlinks" 'cmp -s "$T/links.before" "$T/links.after" && grep -qx "0	smartlink://next" "$T/links.after"'
+
 # ---- demo ----
 "$HOST" demo "$T/demo" > "$T/dlog"
 check "demo publishes three pages and says what to open" \

@@ -1,0 +1,21 @@
+#pragma once
+// "smartlink://" addresses become real ones at publish: the browser's own actions, or pages of
+// the project found by their place in page order and in the site description.
+#include <string>
+#include <vector>
+
+// Escapes what would end an HTML attribute or tag (& < > ").
+std::string HtmlText(const std::string& s);
+
+// The address that stands for the action on the page pages[current], or an empty text when the
+// address is not a smartlink the host knows. siteXml is the description the object was given.
+std::string ResolveSmartlink(const std::string& url, const std::vector<std::string>& pages, size_t current,
+                             const std::string& siteXml);
+
+class CExtensionObject;
+// Rewrites the object's smartlinks through SetURL and returns what they were, by item index,
+// so that RestoreLinks can put them back once the markup is taken.
+std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object,
+                                                           const std::vector<std::string>& pages, size_t current,
+                                                           const std::string& siteXml);
+void RestoreLinks(CExtensionObject& object, const std::vector<std::pair<int, std::string>>& saved);
