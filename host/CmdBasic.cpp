@@ -44,7 +44,7 @@ CProject MakeProject(CLoadedModule& module, const std::vector<std::string>& page
 {
     CProject project(module);
     for (const auto& name : pageNames) {
-        CheckPageName(name);
+        CheckPageName(DecodeOutside(name, "the page name"));
         for (const auto& p : project.pages)
             if (p.name == name)
                 throw HostError{"the page name '" + name + "' is given twice"};
@@ -94,7 +94,7 @@ const RegisterHostCommand kGet{HostCommand{
         HostPage& page = project.Page(c.args.Get("--page"));
         HostObject& object = SelectedObject(c, project);
         int load = c.args.GetInt("--load", 0);
-        CStringArray folders = ToStringArray(c.args.All("--folder"));
+        CStringArray folders = ToStringArray(c.args.All("--folder"), "the folder entry");
         for (HostObject& o : page.objects) {
             if (c.args.Has("--folder"))
                 o.object->SetPublishFolders(folders);
@@ -136,7 +136,7 @@ const RegisterHostCommand kRelink{HostCommand{
         if (index < 0 || index >= n)
             throw HostError{"item index " + std::to_string(index) + " is outside the menu (0 to " +
                             std::to_string(n - 1) + ")"};
-        o.SetURL(index, CString::FromUtf8(c.args.positional[2]));
+        o.SetURL(index, DecodeOutside(c.args.positional[2], "the URL"));
         project.Save(path);
         std::cout << "item " << index << " of " << path << " now links to " << c.args.positional[2] << "\n";
         return 0;

@@ -32,50 +32,36 @@ bool IsFolder(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string Lower(std::string s)
+// The sub-folder for an extension, chosen from the folder list as the module chooses it: on the
+// decoded text, the last matching entry wins, both fields in lower case.
+std::string SubFolderFor(const CStringArray& folders, const WCHAR* extension)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return s;
-}
-
-std::string Field(const std::string& s, size_t index)
-{
-    size_t start = 0;
-    for (size_t i = 0; i < index; ++i) {
-        size_t bar = s.find('|', start);
-        if (bar == std::string::npos)
-            return std::string();
-        start = bar + 1;
+    CString result;
+    for (int i = 0; i < folders.GetSize(); ++i) {
+        CString lower = folders[i];
+        lower.MakeLower();
+        CString field;
+        AfxExtractSubString(field, lower, 0, u'|');
+        if (field == extension)
+            AfxExtractSubString(result, lower, 1, u'|');
     }
-    size_t end = s.find('|', start);
-    return s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return result.ToUtf8();
 }
 
-// The sub-folder for an extension, chosen from the folder list as the module chooses it:
-// the last matching entry wins, both fields in lower case.
-std::string SubFolderFor(const std::vector<std::string>& folders, const std::string& extension)
+// A sub-folder must stay inside the publish folder. The check runs on the text the module uses:
+// the decoded entry in lower case, with either separator.
+void CheckFolderEntry(const CString& entry)
 {
-    std::string result;
-    for (const auto& entry : folders) {
-        std::string lower = Lower(entry);
-        if (Field(lower, 0) == extension)
-            result = Field(lower, 1);
-    }
-    return result;
-}
-
-// A sub-folder must stay inside the publish folder.
-void CheckFolderEntry(const std::string& entry)
-{
-    std::string sub = Field(entry, 1);
-    std::string normal = sub;
-    std::replace(normal.begin(), normal.end(), '\\', '/');
-    bool bad = !normal.empty() && normal.front() == '/';
-    std::istringstream parts(normal);
-    for (std::string part; std::getline(parts, part, '/');)
-        bad = bad || part == "..";
+    CString sub;
+    AfxExtractSubString(sub, entry, 1, u'|');
+    sub.MakeLower();
+    sub.Replace(u'\\', u'/');
+    bool bad = !sub.IsEmpty() && sub[0] == u'/';
+    CString part;
+    for (int i = 0; AfxExtractSubString(part, sub, i, u'/'); ++i)
+        bad = bad || part == u"..";
     if (bad)
-        throw HostError{"the folder entry '" + entry + "' leads outside the publish folder"};
+        throw HostError{"the folder entry '" + Printable(entry.ToUtf8()) + "' leads outside the publish folder"};
 }
 
 std::string ExecutableFolder()
@@ -299,8 +285,9 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
 {
     if (outDir.empty())
         throw HostError{"no publish folder given"};
-    for (const auto& entry : folders)
-        CheckFolderEntry(entry);
+    CStringArray folderList = ToStringArray(folders, "the folder entry");
+    for (int i = 0; i < folderList.GetSize(); ++i)
+        CheckFolderEntry(folderList[i]);
     const std::string jquery = FindJQuery();
 
     MakeFolders(outDir);
@@ -312,11 +299,10 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
         throw HostError{"cannot write into the publish folder '" + base + "': " + std::strerror(errno)};
 
     // The module takes both separators; so does the host for the file it adds.
-    std::string scriptSub = SubFolderFor(folders, "js");
+    std::string scriptSub = SubFolderFor(folderList, u"js");
     std::replace(scriptSub.begin(), scriptSub.end(), '\\', '/');
     const std::string scriptPrefix = scriptSub.empty() ? std::string() : scriptSub + "/";
     const CString moduleFolder = CString::FromUtf8(folder);
-    CStringArray folderList = ToStringArray(folders);
     bool bJQueryCopied = false;
 
     std::vector<std::string> pageNames;

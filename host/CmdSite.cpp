@@ -88,16 +88,21 @@ std::string SiteTreeJson(const CXmlNode& root)
 }
 
 const RegisterGetter kSite{"site", [](GetterContext& g) {
-                               std::string text;
+                               CString site;
                                if (g.host.args.Has("--site")) {
-                                   text = ReadFile(g.host.args.Get("--site"));
+                                   const std::string& path = g.host.args.Get("--site");
+                                   std::string text = ReadFile(path);
                                    // A byte-order mark is part of the encoding, not of the text.
-                                   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                                   const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+                                   if (bom)
                                        text.erase(0, 3);
+                                   size_t offset = 0;
+                                   if (!CString::TryFromUtf8(text, site, &offset))
+                                       throw HostError{"the site file '" + path + "' is not valid UTF-8 (byte offset " +
+                                                       std::to_string(offset + (bom ? 3 : 0)) + ")"};
                                } else {
-                                   text = HostSiteStructure(g.project, g.page.name);
+                                   site = CString::FromUtf8(HostSiteStructure(g.project, g.page.name));
                                }
-                               const CString site = CString::FromUtf8(text);
                                g.object.object->SetSiteStructure(site);
                                CXmlDocument doc;
                                doc.Parse(site);

@@ -109,12 +109,19 @@ struct RegisterGetter {
     RegisterGetter(const std::string& what, Getter getter) { HostGetters()[what] = std::move(getter); }
 };
 
-// Page names become published file names, so they must be plain names; throws HostError.
-void CheckPageName(const std::string& name);
+// Page names become published file names, so they must be plain names. The check runs on the
+// text the module sees; throws HostError.
+void CheckPageName(const CString& name);
+
+// Outside text (an argument, a file) decoded as the module will see it. Text that is not
+// well-formed UTF-8 is refused with a HostError naming `what` and the byte offset of the fault.
+CString DecodeOutside(const std::string& bytes, const std::string& what);
+// Bytes fit for a message: controls and every byte above 0x7F shown as \xHH.
+std::string Printable(const std::string& bytes);
 
 // Helpers shared by the commands.
 std::string ToUtf8(const CString& s);
-CStringArray ToStringArray(const std::vector<std::string>& items);
+CStringArray ToStringArray(const std::vector<std::string>& items, const std::string& what); // throws HostError
 void WriteFileAtomically(const std::string& path, const std::string& bytes); // throws HostError
 std::string ReadFile(const std::string& path);                               // throws HostError
 // A whole decimal number, the whole text; throws HostError naming `what` otherwise.

@@ -19,12 +19,39 @@ std::string ToUtf8(const CString& s)
     return s.ToUtf8();
 }
 
-CStringArray ToStringArray(const std::vector<std::string>& items)
+CStringArray ToStringArray(const std::vector<std::string>& items, const std::string& what)
 {
     CStringArray a;
     for (const auto& s : items)
-        a.Add(CString::FromUtf8(s));
+        a.Add(DecodeOutside(s, what));
     return a;
+}
+
+std::string Printable(const std::string& bytes)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7F) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+CString DecodeOutside(const std::string& bytes, const std::string& what)
+{
+    CString text;
+    size_t offset = 0;
+    if (!CString::TryFromUtf8(bytes, text, &offset))
+        throw HostError{what + " is not valid UTF-8 (byte offset " + std::to_string(offset) + "): '" +
+                        Printable(bytes) + "'"};
+    return text;
 }
 
 std::string ReadFile(const std::string& path)
@@ -70,11 +97,13 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes)
     }
 }
 
-void CheckPageName(const std::string& name)
+void CheckPageName(const CString& name)
 {
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
-        name.find('\0') != std::string::npos)
-        throw HostError{"'" + name + "' cannot be a page name: use a plain file name without folders"};
+    // A name that does not come back from UTF-8 (a lone surrogate) has no file name of its own.
+    const std::string bytes = name.ToUtf8();
+    if (name.IsEmpty() || name == u"." || name == u".." || name.FindOneOf(u"/\\") >= 0 ||
+        bytes.find('\0') != std::string::npos || CString::FromUtf8(bytes) != name)
+        throw HostError{"'" + Printable(bytes) + "' cannot be a page name: use a plain file name without folders"};
 }
 
 HostObject CProject::NewObject() const
@@ -109,7 +138,7 @@ void CProject::Load(const std::string& path)
             ar >> name;
             page.name = name.ToUtf8();
             try {
-                CheckPageName(page.name); // a crafted file must not publish outside its folder
+                CheckPageName(name); // a crafted file must not publish outside its folder
             } catch (const HostError& e) {
                 throw HostError{"'" + path + "' holds a page that cannot be published: " + e.message};
             }

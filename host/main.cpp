@@ -110,6 +110,14 @@ Args Parse(const HostCommand& c, const std::vector<std::string>& words)
 int main(int argc, char** argv)
 {
     std::vector<std::string> words(argv + 1, argv + argc);
+    // Every argument may reach the module as text, so each must be the text it looks like.
+    try {
+        for (size_t i = 0; i < words.size(); ++i)
+            DecodeOutside(words[i], "argument " + std::to_string(i + 1));
+    } catch (const HostError& e) {
+        std::cerr << "tierdrop-host: " << e.message << "\n";
+        return 1;
+    }
     std::string plugin = DefaultModulePath();
     if (words.size() >= 2 && words[0] == "--plugin") {
         plugin = words[1];

@@ -111,62 +111,103 @@ bool operator==(const CString& a, const WCHAR* b)
     return a.m_str == (b ? b : u"");
 }
 
+namespace {
+
+// One sequence of well-formed UTF-8 at s[i]: its code point and length when ok; otherwise the
+// length of its longest ill-formed start, which is replaced by one U+FFFD. Overlong forms,
+// encoded surrogates and values above U+10FFFF are ill-formed, as are sequences cut short.
+struct Utf8Step {
+    char32_t cp;
+    size_t len;
+    bool ok;
+};
+
+Utf8Step DecodeUtf8Step(std::string_view s, size_t i)
+{
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80)
+        return {c, 1, true};
+    int extra;
+    char32_t cp;
+    unsigned char lo = 0x80, hi = 0xBF; // the range allowed for the next byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        cp = c & 0x0F;
+        if (c == 0xE0)
+            lo = 0xA0; // below is overlong
+        else if (c == 0xED)
+            hi = 0x9F; // above are the surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3;
+        cp = c & 0x07;
+        if (c == 0xF0)
+            lo = 0x90; // below is overlong
+        else if (c == 0xF4)
+            hi = 0x8F; // above is past U+10FFFF
+    } else {
+        return {0, 1, false}; // a continuation byte, C0 and C1 (always overlong) or F5 to FF
+    }
+    size_t n = 1;
+    for (int k = 0; k < extra; ++k, lo = 0x80, hi = 0xBF) {
+        if (i + n >= s.size())
+            return {0, n, false};
+        const auto cc = static_cast<unsigned char>(s[i + n]);
+        if (cc < lo || cc > hi)
+            return {0, n, false};
+        cp = (cp << 6) | (cc & 0x3F);
+        ++n;
+    }
+    return {cp, n, true};
+}
+
+// Decodes all of s; stops at the first fault when strict. Returns the byte offset of the first
+// fault, or npos.
+size_t DecodeUtf8(std::string_view s, std::u16string& out, bool strict)
+{
+    size_t firstBad = std::string_view::npos;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const Utf8Step step = DecodeUtf8Step(s, i);
+        if (!step.ok) {
+            if (firstBad == std::string_view::npos)
+                firstBad = i;
+            if (strict)
+                break;
+            out += u'\xFFFD';
+        } else if (step.cp >= 0x10000) {
+            const char32_t v = step.cp - 0x10000;
+            out += static_cast<char16_t>(0xD800 + (v >> 10));
+            out += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(step.cp);
+        }
+        i += step.len;
+    }
+    return firstBad;
+}
+
+} // namespace
+
 CString CString::FromUtf8(std::string_view s)
 {
     std::u16string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        int extra;
-        if (c < 0x80) {
-            cp = c;
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
-            out += u'\xFFFD';
-            ++i;
-            continue;
-        }
-        if (i + static_cast<size_t>(extra) >= s.size()) {
-            out += u'\xFFFD';
-            break;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out += u'\xFFFD';
-            ++i;
-            continue;
-        }
-        i += static_cast<size_t>(extra) + 1;
-        if (cp >= 0x10000 && cp <= 0x10FFFF) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else if (cp > 0x10FFFF) {
-            out += u'\xFFFD';
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-    }
+    DecodeUtf8(s, out, false);
     return CString(std::move(out));
+}
+
+bool CString::TryFromUtf8(std::string_view s, CString& out, size_t* pnBadOffset)
+{
+    std::u16string text;
+    const size_t bad = DecodeUtf8(s, text, true);
+    if (pnBadOffset)
+        *pnBadOffset = bad;
+    if (bad != std::string_view::npos)
+        return false;
+    out = CString(std::move(text));
+    return true;
 }
 
 std::string CString::ToUtf8() const

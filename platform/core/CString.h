@@ -20,8 +20,12 @@ public:
     CString& operator=(const WCHAR* psz);
     CString& operator=(WCHAR ch);
 
-    // Conversions at the edges: UTF-8 in and out.
+    // Conversions at the edges: UTF-8 in and out. Only well-formed UTF-8 decodes: overlong
+    // forms, encoded surrogates, values above U+10FFFF and cut-short sequences are faults.
+    // FromUtf8 puts U+FFFD for each fault; TryFromUtf8 refuses the text, gives the byte offset of
+    // the first fault and leaves out unchanged.
     static CString FromUtf8(std::string_view s);
+    static bool TryFromUtf8(std::string_view s, CString& out, size_t* pnBadOffset = nullptr);
     std::string ToUtf8() const;
     const std::u16string& str() const { return m_str; }
     std::u16string& str() { return m_str; }

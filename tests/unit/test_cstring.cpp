@@ -72,3 +72,61 @@ TEST(CString, Utf8AtTheEdges)
     EXPECT_EQ(CString::FromUtf8("a\xC3"), u"a\uFFFD"); // cut short
     EXPECT_EQ(CString::FromUtf8("\xFF" "b"), u"\uFFFDb");
 }
+
+// Only well-formed UTF-8 decodes: a fault is refused at its byte offset, or becomes one U+FFFD
+// for each longest ill-formed start.
+TEST(CString, Utf8DecoderIsStrict)
+{
+    struct Case {
+        std::string_view bytes;
+        size_t badOffset; // npos: well formed
+        std::u16string_view lenient;
+    };
+    constexpr size_t ok = std::string_view::npos;
+    const Case cases[] = {
+        // the edges of every range of well-formed sequences
+        {"\x7F", ok, u"\x7F"},
+        {"\xC2\x80", ok, u"\u0080"},
+        {"\xDF\xBF", ok, u"\u07FF"},
+        {"\xE0\xA0\x80", ok, u"\u0800"},
+        {"\xED\x9F\xBF", ok, u"\uD7FF"},
+        {"\xEE\x80\x80", ok, u"\uE000"},
+        {"\xEF\xBF\xBF", ok, u"\uFFFF"},
+        {"\xF0\x90\x80\x80", ok, u"\U00010000"},
+        {"\xF4\x8F\xBF\xBF", ok, u"\U0010FFFF"},
+        {std::string_view("a\0b", 3), ok, std::u16string_view(u"a\0b", 3)},
+        // overlong dots and slashes
+        {"\xC0\xAE", 0, u"\uFFFD\uFFFD"},
+        {"\xC0\xAF", 0, u"\uFFFD\uFFFD"},
+        {"\xC1\xBF", 0, u"\uFFFD\uFFFD"},
+        {"\xE0\x80\xAE", 0, u"\uFFFD\uFFFD\uFFFD"},
+        {"\xE0\x9F\xBF", 0, u"\uFFFD\uFFFD\uFFFD"},
+        {"\xF0\x80\x80\xAF", 0, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xF0\x8F\xBF\xBF", 0, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"js|\xC0\xAE\xC0\xAE/escape", 3, u"js|\uFFFD\uFFFD\uFFFD\uFFFD/escape"},
+        // encoded surrogates, alone and as a pair
+        {"\xED\xA0\x80", 0, u"\uFFFD\uFFFD\uFFFD"},
+        {"x\xED\xBF\xBF", 1, u"x\uFFFD\uFFFD\uFFFD"},
+        {"\xED\xA0\xBD\xED\xB8\x80", 0, u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        // above U+10FFFF, and lead bytes that no longer exist
+        {"\xF4\x90\x80\x80", 0, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xF5\x80\x80\x80", 0, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xF8\x88\x80\x80\x80", 0, u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xFE\xFF", 0, u"\uFFFD\uFFFD"},
+        // cut short, at the end or by the next character
+        {"ab\xE2\x82", 2, u"ab\uFFFD"},
+        {"\xF0\x9F\x98", 0, u"\uFFFD"},
+        {"\xF0\x9F\x98z", 0, u"\uFFFDz"},
+        {"\xC3(", 0, u"\uFFFD("},
+        {"\x80", 0, u"\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        CString strict(u"unchanged");
+        size_t offset = 0;
+        EXPECT_EQ(CString::TryFromUtf8(c.bytes, strict, &offset), c.badOffset == ok);
+        EXPECT_EQ(offset, c.badOffset);
+        EXPECT_EQ(strict.str(), c.badOffset == ok ? c.lenient : u"unchanged");
+        EXPECT_EQ(CString::FromUtf8(c.bytes).str(), c.lenient);
+    }
+}
