@@ -72,14 +72,21 @@ const RegisterHostCommand kNew{HostCommand{
         project.Save(path);
         std::cout << "created " << path << " with " << names.size() << " page(s)\n";
         return 0;
-    }}};
+    },
+    "Writes a new project file. Each page (default: one page, index) gets N menus (default 1,\n"
+    "at most 100) with the default menu and style. A page name becomes the published file name\n"
+    "NAME.html, so it names no folder. An existing file is kept unless --force is given.\n"}};
 
 const RegisterHostCommand kGet{HostCommand{
     "get",
     "get PROJECT WHAT [--page NAME] [--object N] [--folder ENTRY]... [--load I] [--breakpoint I] [--site FILE]"
     "   write one operation's result",
-    Concat(kSelect, {"--folder", "--load", "--breakpoint", "--site"}), {}, 2, 2,
+    Concat(kSelect, {"--folder", "--load", "--breakpoint", "--site"}), {}, 0, 2,
     [](HostContext& c) {
+        if (c.args.positional.size() < 2) {
+            std::cout << "WHAT is one of:\n" << GetterList();
+            return 0;
+        }
         const std::string& what = c.args.positional[1];
         auto& getters = HostGetters();
         auto it = getters.find(what);
@@ -106,9 +113,15 @@ const RegisterHostCommand kGet{HostCommand{
         std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
         std::cout.flush();
         return std::cout ? 0 : 1;
-    }}};
+    },
+    "Writes to standard output what one operation of one object returns, exactly as the module\n"
+    "returns it (UTF-8). The object is number N (from 0) of the page NAME (default: the first\n"
+    "page). Before the call every object of the page is given the --folder entries and, with\n"
+    "--load I, the data of breakpoint I (-1 is the main size). Without WHAT, lists the WHATs.\n\n" +
+        std::string(kFolderEntryHelp)}};
 
-const RegisterGetter kHtml{"html", [](GetterContext& g) { return ToUtf8(g.object.object->GetHtml(u"")); }};
+const RegisterGetter kHtml{"html", [](GetterContext& g) { return ToUtf8(g.object.object->GetHtml(u"")); },
+                           "the menu's markup, with the $ID$ placeholder"};
 
 const RegisterHostCommand kLinks{HostCommand{
     "links", "links PROJECT [--page NAME] [--object N]   list every menu item's link by index", kSelect, {}, 1, 1,
@@ -122,7 +135,9 @@ const RegisterHostCommand kLinks{HostCommand{
             out += std::to_string(i) + "\t" + ToUtf8(o.GetURL(i)) + "\n";
         std::cout << out;
         return 0;
-    }}};
+    },
+    "Writes the number of links, then one line per menu item: its index (depth first, from 0),\n"
+    "a tab and its address. relink takes the same index.\n"}};
 
 const RegisterHostCommand kRelink{HostCommand{
     "relink", "relink PROJECT INDEX URL [--page NAME] [--object N]   change one item's link and save", kSelect, {}, 3,
@@ -140,7 +155,9 @@ const RegisterHostCommand kRelink{HostCommand{
         project.Save(path);
         std::cout << "item " << index << " of " << path << " now links to " << c.args.positional[2] << "\n";
         return 0;
-    }}};
+    },
+    "Gives the item INDEX (as links lists them) the address URL and saves the project.\n"
+    "A local file is linked as file:///PATH; publish copies it into the site.\n"}};
 
 const RegisterHostCommand kResave{HostCommand{
     "resave", "resave PROJECT OUT   load every object and store it again into OUT", {}, {}, 2, 2,
@@ -150,7 +167,8 @@ const RegisterHostCommand kResave{HostCommand{
         project.Save(c.args.positional[1]);
         std::cout << "saved " << c.args.positional[1] << "\n";
         return 0;
-    }}};
+    },
+    "Reads PROJECT, lets every object store itself again and writes the result to OUT.\n"}};
 
 void WriteBitmapFile(HBITMAP hBitmap, const std::string& path)
 {
@@ -192,7 +210,8 @@ const RegisterHostCommand kInfo{HostCommand{
         if (c.args.Has("--bitmap"))
             std::cout << "bitmap: " << c.args.Get("--bitmap") << "\n";
         return 0;
-    }}};
+    },
+    "Shows what the module tells the host about itself; --bitmap writes its toolbar bitmap.\n"}};
 
 const RegisterHostCommand kDemo{HostCommand{
     "demo", "demo OUTDIR   publish a demo site of three pages into OUTDIR", {}, {}, 1, 1, [](HostContext& c) {
@@ -211,6 +230,9 @@ const RegisterHostCommand kDemo{HostCommand{
         if (rc == 0)
             std::cout << "demo project: " << dir << "/demo.tdp\nopen " << dir << "/index.html in a browser\n";
         return rc;
-    }}};
+    },
+    "Makes a project of three pages (index, about, contact) with one menu each, saves it as\n"
+    "OUTDIR/demo.tdp, draws OUTDIR/preview.png and publishes the site into OUTDIR with the\n"
+    "scripts in OUTDIR/scripts.\n"}};
 
 } // namespace

@@ -56,12 +56,14 @@ const RegisterHostCommand kPreview{HostCommand{
         std::cout << "wrote " << out << " (" << object.rect.right - object.rect.left << " x "
                   << object.rect.bottom - object.rect.top << ")\n";
         return 0;
-    }}};
+    },
+    "Draws the object's placeholder at its stored size, as the design view paints it, into a PNG.\n"}};
 
 const RegisterGetter kMinSize{"minsize", [](GetterContext& g) {
                                   int width = 0, height = 0;
                                   g.object.object->GetMinimumSize(width, height);
                                   return std::to_string(width) + " " + std::to_string(height) + "\n";
-                              }};
+                              },
+                              "the object's minimum width and height in pixels"};
 
 } // namespace

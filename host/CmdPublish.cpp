@@ -240,7 +240,11 @@ const RegisterHostCommand kPublish{HostCommand{
         if (rc == 0 && !project.pages.empty())
             std::cout << "open " << dir << "/" << project.pages.front().name << ".html in a browser\n";
         return rc;
-    }}};
+    },
+    "Writes OUTDIR/NAME.html for every page, the menus' script files, jQuery and every local file\n"
+    "a menu links to. --breakpoints gives the layout widths in pixels: breakpoint I applies up\n"
+    "to width WI. jQuery 1.11.1 comes from TIERDROP_JQUERY or node_modules above this program.\n\n" +
+        std::string(kFolderEntryHelp)}};
 
 // ---- the published texts, one operation each ----
 
@@ -249,13 +253,17 @@ CExtensionObject& Selected(GetterContext& g)
     return *g.object.object;
 }
 
-const RegisterGetter kCss{"css", [](GetterContext& g) { return ToUtf8(Selected(g).GetCSS()); }};
+const RegisterGetter kCss{"css", [](GetterContext& g) { return ToUtf8(Selected(g).GetCSS()); },
+                          "the stylesheet: base rules and the chosen effect"};
 const RegisterGetter kBpCss{"bpcss", [](GetterContext& g) {
                                 int i = g.host.args.GetInt("--breakpoint", -1);
                                 return ToUtf8(Selected(g).GetBreakPointCSS(0, 0, i, 0));
-                            }};
-const RegisterGetter kHeader{"header", [](GetterContext& g) { return ToUtf8(Selected(g).GetHeaderHtml()); }};
-const RegisterGetter kReady{"ready", [](GetterContext& g) { return ToUtf8(Selected(g).GetDocumentReadyScript()); }};
+                            },
+                            "the font-size rule of breakpoint --breakpoint I"};
+const RegisterGetter kHeader{"header", [](GetterContext& g) { return ToUtf8(Selected(g).GetHeaderHtml()); },
+                             "the two script tags for the page head"};
+const RegisterGetter kReady{"ready", [](GetterContext& g) { return ToUtf8(Selected(g).GetDocumentReadyScript()); },
+                            "the document-ready script, with the $ID$ placeholder"};
 
 // The include lists are the page's: every object of the page adds to the same list.
 std::string ListText(const CStringArray& list)
@@ -270,13 +278,15 @@ const RegisterGetter kResources{"resources", [](GetterContext& g) {
                                     for (HostObject& o : g.page.objects)
                                         o.object->IncludeResource(list);
                                     return ListText(list);
-                                }};
+                                },
+                                "the files the page's objects ask the host for, one a line"};
 const RegisterGetter kFonts{"fonts", [](GetterContext& g) {
                                 CStringArray list;
                                 for (HostObject& o : g.page.objects)
                                     o.object->IncludeFonts(list);
                                 return ListText(list);
-                            }};
+                            },
+                            "the font families of the page's objects, one a line"};
 
 } // namespace
 

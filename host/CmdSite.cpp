@@ -107,6 +107,7 @@ const RegisterGetter kSite{"site", [](GetterContext& g) {
                                CXmlDocument doc;
                                doc.Parse(site);
                                return SiteTreeJson(doc.m_root);
-                           }};
+                           },
+                           "the site description (or --site FILE) as the object reads it, as JSON"};
 
 } // namespace

@@ -89,6 +89,7 @@ struct HostCommand {
     size_t minPositional;
     size_t maxPositional;
     std::function<int(HostContext&)> run;
+    std::string help;    // what `COMMAND --help` adds below the usage line
 };
 std::vector<HostCommand>& HostCommands();
 struct RegisterHostCommand {
@@ -105,9 +106,19 @@ struct GetterContext {
 };
 using Getter = std::function<std::string(GetterContext&)>;
 std::map<std::string, Getter>& HostGetters();
+std::map<std::string, std::string>& HostGetterHelp(); // one line per WHAT, for `get` without WHAT
 struct RegisterGetter {
-    RegisterGetter(const std::string& what, Getter getter) { HostGetters()[what] = std::move(getter); }
+    RegisterGetter(const std::string& what, Getter getter, const std::string& help = "")
+    {
+        HostGetters()[what] = std::move(getter);
+        HostGetterHelp()[what] = help;
+    }
 };
+// The WHATs with their lines, as `get` without WHAT and `get --help` show them.
+std::string GetterList();
+
+// How a --folder entry is written, for the help of every command that takes one.
+extern const char* const kFolderEntryHelp;
 
 // Page names become published file names, so they must be plain names. The check runs on the
 // text the module sees; throws HostError.

@@ -17,6 +17,31 @@ std::map<std::string, Getter>& HostGetters()
     return getters;
 }
 
+std::map<std::string, std::string>& HostGetterHelp()
+{
+    static std::map<std::string, std::string> help;
+    return help;
+}
+
+std::string GetterList()
+{
+    size_t width = 0;
+    for (const auto& g : HostGetters())
+        width = std::max(width, g.first.size());
+    std::string out;
+    for (const auto& g : HostGetters()) {
+        const std::string& line = HostGetterHelp()[g.first];
+        out += "  " + g.first + (line.empty() ? "" : std::string(width + 3 - g.first.size(), ' ') + line) + "\n";
+    }
+    return out;
+}
+
+const char* const kFolderEntryHelp =
+    "A folder ENTRY is EXT|FOLDER: files ending in .EXT are published into the sub-folder FOLDER of\n"
+    "the site, for example --folder 'js|scripts' puts the script files into scripts/. Quote the\n"
+    "entry, since the shell reads | as a pipe. Case does not matter; for an extension given twice\n"
+    "the later entry wins; FOLDER must stay inside the site.\n";
+
 std::vector<std::string> Args::All(const std::string& name) const
 {
     std::vector<std::string> out;
@@ -55,10 +80,32 @@ namespace {
 
 void PrintUsage(std::ostream& out)
 {
-    out << "usage: tierdrop-host [--plugin PATH] COMMAND ...\n\ncommands:\n";
+    out << "usage: tierdrop-host [--plugin PATH] COMMAND ...\n"
+           "       tierdrop-host COMMAND --help | --help | --version\n\ncommands:\n";
     for (const auto& c : HostCommands())
         out << "  " << c.usage << "\n";
-    out << "\nThe module is loaded from beside this program unless --plugin names another.\n";
+    out << "\nThe module is loaded from beside this program unless --plugin names another.\n"
+           "A --folder ENTRY is EXT|FOLDER, for example 'js|scripts'.\n"
+           "tierdrop-host COMMAND --help tells more about one command.\n";
+}
+
+void PrintCommandHelp(const HostCommand& c, std::ostream& out)
+{
+    out << "usage: tierdrop-host " << c.usage << "\n";
+    if (!c.help.empty())
+        out << "\n" << c.help;
+}
+
+bool AsksForHelp(const std::vector<std::string>& words)
+{
+    return std::any_of(words.begin() + 1, words.end(), [](const std::string& w) { return w == "--help" || w == "-h"; });
+}
+
+const HostCommand* FindCommand(const std::string& name)
+{
+    const auto& commands = HostCommands();
+    auto it = std::find_if(commands.begin(), commands.end(), [&](const HostCommand& c) { return c.name == name; });
+    return it == commands.end() ? nullptr : &*it;
 }
 
 std::string DefaultModulePath()
@@ -123,16 +170,27 @@ int main(int argc, char** argv)
         plugin = words[1];
         words.erase(words.begin(), words.begin() + 2);
     }
+    if (!words.empty() && words[0] == "--version") {
+        std::cout << "tierdrop-host " TD_VERSION "\n";
+        return 0;
+    }
+    if (words.size() == 2 && words[0] == "help" && FindCommand(words[1])) {
+        PrintCommandHelp(*FindCommand(words[1]), std::cout);
+        return 0;
+    }
     if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
         PrintUsage(words.empty() ? std::cerr : std::cout);
         return words.empty() ? 2 : 0;
     }
-    auto& commands = HostCommands();
-    auto it = std::find_if(commands.begin(), commands.end(), [&](const HostCommand& c) { return c.name == words[0]; });
-    if (it == commands.end()) {
+    const HostCommand* it = FindCommand(words[0]);
+    if (!it) {
         std::cerr << "tierdrop-host: unknown command '" << words[0] << "'\n";
         PrintUsage(std::cerr);
         return 2;
+    }
+    if (AsksForHelp(words)) {
+        PrintCommandHelp(*it, std::cout);
+        return 0;
     }
     try {
         Args args = Parse(*it, std::vector<std::string>(words.begin() + 1, words.end()));

@@ -34,13 +34,31 @@ CString EncodeText(const WCHAR* pszText, BOOL bEncodeQuotes)
             if (*p <= 0x7F) {
                 out += *p;
             } else {
+                // A surrogate pair is one character: one reference with its code point. Half a
+                // pair names no character, so it becomes the replacement character.
+                unsigned long nCode = *p;
+                if (nCode >= 0xD800 && nCode <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF)
+                    nCode = 0x10000 + ((nCode - 0xD800) << 10) + (*++p - 0xDC00);
+                else if (nCode >= 0xD800 && nCode <= 0xDFFF)
+                    nCode = 0xFFFD;
                 CString ref;
-                ref.Format(u"&#%lu;", static_cast<unsigned long>(*p));
+                ref.Format(u"&#%lu;", nCode);
                 out += ref;
             }
             break;
         }
     }
+    return out;
+}
+
+// An address or target goes between double quotes: only what could end the attribute or open
+// markup is escaped, so every address that worked before is written as before.
+static CString AttributeText(const CString& str)
+{
+    CString out = str;
+    out.Replace(u"\"", u"&quot;");
+    out.Replace(u"<", u"&lt;");
+    out.Replace(u">", u"&gt;");
     return out;
 }
 
@@ -95,11 +113,11 @@ void CSitewrightExtension::BuildMenu(CMenuItem* pItem, CString& strOutput, int n
             }
         }
         strOutput += u"<a href=\"";
-        strOutput += strHref;
+        strOutput += AttributeText(strHref);
         strOutput += u"\"";
         if (!pItem->m_strTarget.IsEmpty()) {
             strOutput += u" target=\"";
-            strOutput += pItem->m_strTarget;
+            strOutput += AttributeText(pItem->m_strTarget);
             strOutput += u"\"";
         }
         strOutput += u">";

@@ -64,7 +64,14 @@ TEST(Markup, EncodeText)
         {u"\"q\" 'a'", TRUE, u"&quot;q&quot; &apos;a&apos;"},
         {u"caf\u00E9\t\x7F", FALSE, u"caf&#233;\t\x7F"},
         {u"\uFFFF\u0080", FALSE, u"&#65535;&#128;"},
-        {u"\U0001F600", FALSE, u"&#55357;&#56832;"}, // unit by unit
+        // A pair is one character; half a pair is none.
+        {u"\U0001F600", FALSE, u"&#128512;"},
+        {u"a\U00010000\U0010FFFFb", FALSE, u"a&#65536;&#1114111;b"},
+        {u"\xD83D", FALSE, u"&#65533;"},
+        {u"\xDE00x", FALSE, u"&#65533;x"},
+        {u"\xDE00\xD83D", FALSE, u"&#65533;&#65533;"},
+        {u"\xD83D\xD83D\xDE00", FALSE, u"&#65533;&#128512;"},
+        {u"\xD83D&", FALSE, u"&#65533;&amp;"},
         {u"", FALSE, u""},
     };
     for (const auto& c : cases)
@@ -83,7 +90,13 @@ TEST(Markup, LinksOfLeafItems)
     const Case cases[] = {
         {Item(u"A b", u"HTTP://"), u"<li><a href=\"#\">A&nbsp;b</a></li>\r\n"},
         {Item(u"x", u"https://e.org/?a=1&b=\"2\"", u"_blank"),
-         u"<li><a href=\"https://e.org/?a=1&b=\"2\"\" target=\"_blank\">x</a></li>\r\n"},
+         u"<li><a href=\"https://e.org/?a=1&b=&quot;2&quot;\" target=\"_blank\">x</a></li>\r\n"},
+        // Quotes and angle brackets cannot end the attribute; nothing else of an address changes.
+        {Item(u"x", u"\"><img src=x onerror=alert(1)>"),
+         u"<li><a href=\"&quot;&gt;&lt;img src=x onerror=alert(1)&gt;\">x</a></li>\r\n"},
+        {Item(u"x", u"a.html?q='1'&amp;r=%22 #&x", u"f\"<b>'"),
+         u"<li><a href=\"a.html?q='1'&amp;r=%22 #&x\" target=\"f&quot;&lt;b&gt;'\">x</a></li>\r\n"},
+        {Item(u"x", u"javascript:alert(\"1\")"), u"<li><a href=\"javascript:alert(&quot;1&quot;)\">x</a></li>\r\n"},
         {Item(u"<q>", u"mailto:a@b.c"), u"<li><a href=\"mailto:a@b.c\">&lt;q&gt;</a></li>\r\n"},
         {Item(u"f", u"file://C:\\docs\\My File.pdf"), u"<li><a href=\"./My File.pdf\">f</a></li>\r\n"},
         {Item(u"f", u"file:///home/u/docs/a.pdf"), u"<li><a href=\"./a.pdf\">f</a></li>\r\n"},

@@ -1,17 +1,6 @@
-// tdp-edit: changes style settings of objects in a host project file (.tdp).
-//
-//   tdp-edit PROJECT [--page NAME] [--object N | --all] SETTING...
-//
-// SETTING is one of
-//   --animation I          effect index (0 to 4 are the five effects)
-//   --font-size P          size in points, also stored for the current breakpoint (-1)
-//   --font-style S         0 normal, 1 italic, 2 bold, 3 bold italic
-//   --font-name NAME
-//   --colour WHICH=RRGGBB  WHICH: text, background, text-hover, background-hover
-//   --breakpoint-size I=P  store P points for breakpoint I, as OK on the style page does there
-//
-// The project is read and written in the host's format, the objects through their own Serialize,
-// so everything else in the file stays as it was.
+// tdp-edit: changes settings of objects in a host project file (.tdp) that the host can only
+// change through the property sheet. The project is read and written in the host's format, the
+// objects through their own Serialize, so everything else in the file stays as it was.
 #include "SitewrightExtension.h"
 
 #include <algorithm>
@@ -26,6 +15,22 @@
 #include <vector>
 
 namespace {
+
+const char kUsage[] = "usage: tdp-edit PROJECT [--page NAME] [--object N | --all] SETTING...\n";
+const char kHelp[] =
+    "\n"
+    "Changes the object N (from 0, default 0) of the page NAME (default: the first page), or with\n"
+    "--all every object of the project, and saves the project. SETTING is one of\n"
+    "  --animation I          the effect, 0 to 4 (Effect 1 to Effect 5)\n"
+    "  --font-size P          the size in points, 6 to 96, also stored for the main layout\n"
+    "  --font-style S         0 normal, 1 italic, 2 bold, 3 bold italic\n"
+    "  --font-name NAME       the font family\n"
+    "  --colour WHICH=RRGGBB  WHICH: text, background, text-hover, background-hover\n"
+    "  --breakpoint-size I=P  P points (6 to 96) for breakpoint I (0 or more), as OK on the style\n"
+    "                         page stores it there\n"
+    "  --menu FILE            the whole menu from FILE (UTF-8): one item a line, TEXT, then\n"
+    "                         optionally a tab and the address, and a tab and the target; each\n"
+    "                         leading tab puts the item one level below the item before it\n";
 
 constexpr char kMagic[8] = {'T', 'D', 'P', 'R', 'O', 'J', '0', '1'};
 
@@ -133,18 +138,62 @@ std::pair<std::string, std::string> Pair(const std::string& s, const std::string
     return {s.substr(0, eq), s.substr(eq + 1)};
 }
 
+int InRange(const std::string& s, const std::string& what, int low, int high)
+{
+    const int v = Number(s, what);
+    if (v < low || v > high)
+        throw Failure{what + " must be " + std::to_string(low) + " to " + std::to_string(high) + ", not " + s};
+    return v;
+}
+
+// The menu file: depth from the leading tabs, then text, address and target between tabs.
+void ReadMenu(const std::string& path, CMenuItemArray& menu)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Failure{"cannot read '" + path + "': " + std::strerror(errno)};
+    CMenuItemArray items;
+    std::vector<CMenuItemArray*> levels{&items};
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t depth = line.find_first_not_of('\t');
+        if (depth == std::string::npos)
+            continue;
+        if (depth >= levels.size())
+            throw Failure{path + ":" + std::to_string(n) + ": an item can be at most one level below the one before"};
+        std::vector<std::string> fields;
+        std::istringstream parts(line.substr(depth));
+        for (std::string f; std::getline(parts, f, '\t');)
+            fields.push_back(f);
+        fields.resize(3);
+        CMenuItem item;
+        item.m_strText = CString::FromUtf8(fields[0]);
+        item.m_strUrl = CString::FromUtf8(fields[1]);
+        item.m_strTarget = CString::FromUtf8(fields[2]);
+        levels.resize(depth + 1);
+        CMenuItemArray& level = *levels.back();
+        const int i = level.Add(item);
+        levels.push_back(&level.ElementAt(i).m_arrChildren);
+    }
+    menu.RemoveAll();
+    for (int i = 0; i < items.GetSize(); ++i)
+        menu.Add(items.ElementAt(i));
+}
+
 using Setting = std::pair<std::string, std::string>;
 
 void Apply(CSitewrightExtension& o, const Setting& s)
 {
     const auto& [name, value] = s;
     if (name == "--animation") {
-        o.m_nAnimation = Number(value, name);
+        o.m_nAnimation = InRange(value, name, 0, 4);
     } else if (name == "--font-size") {
-        o.m_nFontSize = Number(value, name);
+        o.m_nFontSize = InRange(value, name, 6, 96);
         o.StoreBreakpointData();
     } else if (name == "--font-style") {
-        o.m_nFontStyle = Number(value, name);
+        o.m_nFontStyle = InRange(value, name, 0, 3);
     } else if (name == "--font-name") {
         o.m_strFontName = CString::FromUtf8(value);
     } else if (name == "--colour") {
@@ -162,7 +211,10 @@ void Apply(CSitewrightExtension& o, const Setting& s)
             throw Failure{"--colour knows text, background, text-hover and background-hover, not '" + which + "'"};
     } else if (name == "--breakpoint-size") {
         auto [index, points] = Pair(value, name);
-        o.m_mapBreakpointData.SetAt(IntToText(Number(index, "the breakpoint")), IntToText(Number(points, name)));
+        const int i = InRange(index, "the breakpoint", 0, 999);
+        o.m_mapBreakpointData.SetAt(IntToText(i), IntToText(InRange(points, name, 6, 96)));
+    } else if (name == "--menu") {
+        ReadMenu(value, o.m_arrMenuItems);
     }
 }
 
@@ -172,8 +224,13 @@ int Run(const std::vector<std::string>& args)
     int objectIndex = 0;
     bool all = false;
     std::vector<Setting> settings;
-    const std::vector<std::string> settingNames = {"--animation", "--font-size",  "--font-style",
-                                                   "--font-name", "--colour",     "--breakpoint-size"};
+    const std::vector<std::string> settingNames = {"--animation", "--font-size", "--font-style",    "--font-name",
+                                                   "--colour",    "--menu",      "--breakpoint-size"};
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
+        std::cout << kUsage << kHelp;
+        return 0;
+    }
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> std::string {
@@ -184,7 +241,7 @@ int Run(const std::vector<std::string>& args)
         if (a == "--page")
             pageName = value();
         else if (a == "--object")
-            objectIndex = Number(value(), a);
+            objectIndex = InRange(value(), a, 0, 999);
         else if (a == "--all")
             all = true;
         else if (std::find(settingNames.begin(), settingNames.end(), a) != settingNames.end())
@@ -195,7 +252,7 @@ int Run(const std::vector<std::string>& args)
             path = a;
     }
     if (path.empty() || settings.empty())
-        throw Failure{"usage: tdp-edit PROJECT [--page NAME] [--object N | --all] SETTING..."};
+        throw Failure{std::string(kUsage, sizeof kUsage - 2) + " (tdp-edit --help tells more)"};
 
     std::vector<Page> pages = Load(path);
     int changed = 0;
