@@ -88,21 +88,9 @@ std::string SiteTreeJson(const CXmlNode& root)
 }
 
 const RegisterGetter kSite{"site", [](GetterContext& g) {
-                               CString site;
-                               if (g.host.args.Has("--site")) {
-                                   const std::string& path = g.host.args.Get("--site");
-                                   std::string text = ReadFile(path);
-                                   // A byte-order mark is part of the encoding, not of the text.
-                                   const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
-                                   if (bom)
-                                       text.erase(0, 3);
-                                   size_t offset = 0;
-                                   if (!CString::TryFromUtf8(text, site, &offset))
-                                       throw HostError{"the site file '" + path + "' is not valid UTF-8 (byte offset " +
-                                                       std::to_string(offset + (bom ? 3 : 0)) + ")"};
-                               } else {
-                                   site = CString::FromUtf8(HostSiteStructure(g.project, g.page.name));
-                               }
+                               const CString site = g.host.args.Has("--site")
+                                                        ? ReadSiteFile(g.host.args.Get("--site"))
+                                                        : CString::FromUtf8(HostSiteStructure(g.project, g.page.name));
                                g.object.object->SetSiteStructure(site);
                                CXmlDocument doc;
                                doc.Parse(site);
@@ -111,3 +99,18 @@ const RegisterGetter kSite{"site", [](GetterContext& g) {
                            "the site description (or --site FILE) as the object reads it, as JSON"};
 
 } // namespace
+
+CString ReadSiteFile(const std::string& path)
+{
+    std::string text = ReadFile(path);
+    // A byte-order mark is part of the encoding, not of the text.
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (bom)
+        text.erase(0, 3);
+    CString site;
+    size_t offset = 0;
+    if (!CString::TryFromUtf8(text, site, &offset))
+        throw HostError{"the site file '" + path + "' is not valid UTF-8 (byte offset " +
+                        std::to_string(offset + (bom ? 3 : 0)) + ")"};
+    return site;
+}

@@ -10,3 +10,7 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
 // The site description the host gives its objects while the page named currentPage is the
 // one being edited or published.
 std::string HostSiteStructure(const CProject& project, const std::string& currentPage);
+
+// A site description from a file, as `--site FILE` gives it; throws HostError, also for text
+// that is not UTF-8.
+CString ReadSiteFile(const std::string& path);
