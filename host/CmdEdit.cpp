@@ -63,6 +63,12 @@ const RegisterHostCommand kEdit{HostCommand{
         project.Save(path);
         std::cout << "the object changed; saved " << path << "\n";
         return 0;
-    }}};
+    },
+    "Opens the property sheet of object N (default 0) of page NAME (default: the first page) on\n"
+    "the display in DISPLAY. The page picker shows the project's pages, NAME as the current one,\n"
+    "or the site described in FILE. When the sheet closes the project is saved again, replacing\n"
+    "the file only once the new one is complete, if the object's stored data changed; the command\n"
+    "says which. OK without a change can still change the data: the tree stores which branches\n"
+    "were open, and the font size is recorded for the current breakpoint."}};
 
 } // namespace
