@@ -26,6 +26,14 @@ using UINT_PTR = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using WPARAM = std::uintptr_t;
 
+using HRESULT = LONG;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT E_HANDLE = static_cast<HRESULT>(0x80070006u);
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
 #ifndef TRUE
 #define TRUE 1
 #endif

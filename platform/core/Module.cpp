@@ -32,6 +32,45 @@ std::vector<CDynLinkLibrary*>& Chain()
     return *chain;
 }
 
+struct BuiltinModule {
+    CString name;
+    std::vector<TdExport> exports;
+    bool (*pfnPresent)();
+    int nRefs = 0;
+};
+
+std::vector<BuiltinModule*>& Builtins()
+{
+    static auto* builtins = new std::vector<BuiltinModule*>;
+    return *builtins;
+}
+
+BuiltinModule* Builtin(HMODULE h)
+{
+    for (BuiltinModule* b : Builtins())
+        if (reinterpret_cast<HMODULE>(b) == h)
+            return b;
+    return nullptr;
+}
+
+// "C:\x\UxTheme" and "uxtheme.DLL" both name "UxTheme.dll".
+CString ModuleFileName(LPCWSTR name)
+{
+    CString s(name);
+    int slash = std::max(s.ReverseFind(u'\\'), s.ReverseFind(u'/'));
+    if (slash >= 0)
+        s = s.Mid(slash + 1);
+    if (s.ReverseFind(u'.') < 0)
+        s += u".dll";
+    return s;
+}
+
+CString FilePart(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    return CString::FromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 HINSTANCE g_hResource = nullptr;
 CWinApp* g_pApp = nullptr;
 
@@ -142,6 +181,68 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize)
     lstrcpynW(lpFilename, w, static_cast<int>(nSize));
     // The result is cut when the buffer is too small, and the size is then returned.
     return static_cast<DWORD>(std::min<int>(w.GetLength(), static_cast<int>(nSize)));
+}
+
+HMODULE TdRegisterBuiltinModule(const WCHAR* pszFileName, const TdExport* pExports, size_t nCount,
+                                bool (*pfnPresent)())
+{
+    auto* b = new BuiltinModule{ModuleFileName(pszFileName), {pExports, pExports + nCount}, pfnPresent};
+    Builtins().push_back(b);
+    return reinterpret_cast<HMODULE>(b);
+}
+
+HMODULE LoadLibraryW(LPCWSTR lpLibFileName)
+{
+    if (!lpLibFileName || !*lpLibFileName)
+        return nullptr;
+    CString name = ModuleFileName(lpLibFileName);
+    for (BuiltinModule* b : Builtins())
+        if (b->name.CompareNoCase(name) == 0) {
+            if (b->nRefs == 0 && b->pfnPresent && !b->pfnPresent())
+                return nullptr;
+            ++b->nRefs;
+            return reinterpret_cast<HMODULE>(b);
+        }
+    for (const auto& m : Modules())
+        if (FilePart(m.path).CompareNoCase(name) == 0)
+            return m.hModule;
+    return nullptr;
+}
+
+HMODULE GetModuleHandleW(LPCWSTR lpModuleName)
+{
+    if (!lpModuleName || !*lpModuleName)
+        return nullptr;
+    CString name = ModuleFileName(lpModuleName);
+    for (BuiltinModule* b : Builtins())
+        if (b->name.CompareNoCase(name) == 0)
+            return b->nRefs > 0 ? reinterpret_cast<HMODULE>(b) : nullptr;
+    for (const auto& m : Modules())
+        if (FilePart(m.path).CompareNoCase(name) == 0)
+            return m.hModule;
+    return nullptr;
+}
+
+FARPROC GetProcAddress(HMODULE hModule, const char* lpProcName)
+{
+    BuiltinModule* b = Builtin(hModule);
+    if (!b || b->nRefs == 0 || !lpProcName)
+        return nullptr;
+    for (const TdExport& e : b->exports)
+        if (std::strcmp(e.pszName, lpProcName) == 0)
+            return e.pfn;
+    return nullptr;
+}
+
+BOOL FreeLibrary(HMODULE hLibModule)
+{
+    if (BuiltinModule* b = Builtin(hLibModule)) {
+        if (b->nRefs == 0)
+            return FALSE;
+        --b->nRefs;
+        return TRUE;
+    }
+    return Record(hLibModule) ? TRUE : FALSE;
 }
 
 BOOL AfxInitExtensionModule(AFX_EXTENSION_MODULE& state, HMODULE hModule)

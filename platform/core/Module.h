@@ -32,6 +32,35 @@ TDAPI DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
 TDAPI const void* LockResource(HGLOBAL hResData);
 TDAPI DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 
+// ---- loading modules by name ----
+//
+// Libraries are not opened from files: LoadLibraryW finds a module in the platform's own table,
+// either one the platform carries (registered with TdRegisterBuiltinModule) or one registered
+// above, by its file name. Names compare without regard to case; a name without an extension
+// means ".dll", and a path is reduced to its file name.
+
+using FARPROC = void (*)();
+
+struct TdExport {
+    const char* pszName;
+    FARPROC pfn;
+};
+
+// A module the platform carries. pfnPresent, when given, is asked at each load whether the
+// module exists in this process (so that an environment setting can take it away).
+TDAPI HMODULE TdRegisterBuiltinModule(const WCHAR* pszFileName, const TdExport* pExports, size_t nCount,
+                                      bool (*pfnPresent)() = nullptr);
+
+// Counts a reference to a carried module; a registered module is simply found.
+TDAPI HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
+// The module when it is loaded, without counting a reference; null for a carried module that
+// nobody loaded (or whose last reference was freed), and for a null name.
+TDAPI HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
+// The entry point of a loaded carried module; null when unknown or not loaded.
+TDAPI FARPROC GetProcAddress(HMODULE hModule, const char* lpProcName);
+// Drops a reference; FALSE for a handle that is not loaded.
+TDAPI BOOL FreeLibrary(HMODULE hLibModule);
+
 struct AFX_EXTENSION_MODULE {
     BOOL bInitialized = FALSE;
     HMODULE hModule = nullptr;

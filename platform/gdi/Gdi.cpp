@@ -1,5 +1,8 @@
 #include "Gdi.h"
 
+#include "GdiObjects.h"
+#include "SysParams.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -36,6 +39,9 @@ struct TdDeviceContext {
     QImage* pImage = nullptr; // null: the screen
     HFONT hFont = nullptr;
     COLORREF clrBk = RGB(255, 255, 255);
+    COLORREF clrText = RGB(0, 0, 0);
+    int nBkMode = OPAQUE;
+    HPALETTE hPalette = nullptr;
 };
 
 namespace {
@@ -370,6 +376,8 @@ int GetDeviceCaps(HDC hDC, int nIndex)
         return dc->pImage ? dc->pImage->depth() : screen ? screen->depth() : 32;
     case PLANES:
         return 1;
+    case RASTERCAPS:
+        return RC_BITBLT;
     default:
         return 0;
     }
@@ -391,12 +399,268 @@ COLORREF GetBkColor(HDC hDC)
     return dc ? dc->clrBk : 0xFFFFFFFF;
 }
 
+COLORREF SetTextColor(HDC hDC, COLORREF color)
+{
+    TdDeviceContext* dc = DC(hDC);
+    if (!dc)
+        return 0xFFFFFFFF;
+    COLORREF previous = dc->clrText;
+    dc->clrText = color;
+    return previous;
+}
+
+COLORREF GetTextColor(HDC hDC)
+{
+    TdDeviceContext* dc = DC(hDC);
+    return dc ? dc->clrText : 0xFFFFFFFF;
+}
+
+int SetBkMode(HDC hDC, int mode)
+{
+    TdDeviceContext* dc = DC(hDC);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    int previous = dc->nBkMode;
+    dc->nBkMode = mode;
+    return previous;
+}
+
+int GetBkMode(HDC hDC)
+{
+    TdDeviceContext* dc = DC(hDC);
+    return dc ? dc->nBkMode : 0;
+}
+
+namespace {
+
+QString WithoutPrefixes(LPCWSTR text, int n, bool keep)
+{
+    QString s = QString::fromUtf16(text, n);
+    if (keep)
+        return s;
+    QString out;
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('&') && i + 1 < s.size())
+            ++i; // "&x" shows "x", "&&" shows "&"
+        else if (s[i] == QLatin1Char('&'))
+            continue;
+        out += s[i];
+    }
+    return out;
+}
+
+RECT Ordered(const RECT& rc)
+{
+    return RECT{std::min(rc.left, rc.right), std::min(rc.top, rc.bottom), std::max(rc.left, rc.right),
+                std::max(rc.top, rc.bottom)};
+}
+
+void InvertPixel(QImage& image, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return;
+    QRgb p = image.pixel(x, y);
+    image.setPixel(x, y, qRgb(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p)));
+}
+
+} // namespace
+
+int DrawTextW(HDC hDC, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format)
+{
+    TdDeviceContext* dc = DC(hDC);
+    TdFont* f = dc ? Font(dc->hFont) : nullptr;
+    if (!f || !lprc || (!lpchText && cchText != 0))
+        return 0;
+    if (cchText < 0)
+        cchText = lstrlenW(lpchText);
+    const ResolvedFont* r = Resolve(f);
+    if (!r)
+        return 0;
+    const QString text = WithoutPrefixes(lpchText, cchText, (format & DT_NOPREFIX) != 0);
+    // Measured as GetTextExtentPoint32W does: advances without kerning.
+    const std::u16string units = text.toStdU16String();
+    SIZE extent{0, 0};
+    GetTextExtentPoint32W(hDC, units.c_str(), static_cast<int>(units.size()), &extent);
+    if (format & DT_CALCRECT) {
+        lprc->right = lprc->left + extent.cx;
+        lprc->bottom = lprc->top + extent.cy;
+        return extent.cy;
+    }
+    const RECT rc = *lprc;
+    LONG x = rc.left;
+    if (format & DT_CENTER)
+        x = rc.left + (rc.right - rc.left - extent.cx) / 2;
+    else if (format & DT_RIGHT)
+        x = rc.right - extent.cx;
+    LONG y = rc.top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            y = rc.top + (rc.bottom - rc.top - extent.cy) / 2;
+        else if (format & DT_BOTTOM)
+            y = rc.bottom - extent.cy;
+    }
+    if (!dc->pImage)
+        return extent.cy;
+    QPainter p(dc->pImage);
+    if (!(format & DT_NOCLIP)) {
+        RECT o = Ordered(rc);
+        p.setClipRect(QRect(o.left, o.top, o.right - o.left, o.bottom - o.top));
+    }
+    if (dc->nBkMode == OPAQUE)
+        p.fillRect(QRect(x, y, extent.cx, extent.cy), QColor(ToRgb(dc->clrBk)));
+    p.setFont(r->font);
+    p.setPen(QColor(ToRgb(dc->clrText)));
+    p.drawText(QPointF(x, y + r->ascent), text);
+    return extent.cy;
+}
+
+BOOL DrawFocusRect(HDC hDC, LPCRECT lprc)
+{
+    TdDeviceContext* dc = DC(hDC);
+    if (!dc || !lprc)
+        return FALSE;
+    if (!dc->pImage)
+        return TRUE;
+    const RECT rc = Ordered(*lprc);
+    if (rc.right <= rc.left || rc.bottom <= rc.top)
+        return TRUE;
+    QImage& image = *dc->pImage;
+    auto dot = [&](int x, int y) {
+        if (((x - rc.left) + (y - rc.top)) % 2 == 0)
+            InvertPixel(image, x, y);
+    };
+    for (int x = rc.left; x < rc.right; ++x) {
+        dot(x, rc.top);
+        if (rc.bottom - 1 > rc.top)
+            dot(x, rc.bottom - 1);
+    }
+    for (int y = rc.top + 1; y < rc.bottom - 1; ++y) {
+        dot(rc.left, y);
+        if (rc.right - 1 > rc.left)
+            dot(rc.right - 1, y);
+    }
+    return TRUE;
+}
+
+BOOL DrawFrameControl(HDC hDC, LPRECT lprc, UINT uType, UINT uState)
+{
+    TdDeviceContext* dc = DC(hDC);
+    if (!dc || !lprc || uType != DFC_SCROLL)
+        return FALSE;
+    if (!dc->pImage)
+        return TRUE;
+    CDC cdc;
+    cdc.Attach(hDC);
+    const COLORREF savedBk = dc->clrBk;
+    RECT rc = Ordered(*lprc);
+    const bool pushed = (uState & DFCS_PUSHED) != 0;
+    cdc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+    if (pushed || (uState & DFCS_FLAT)) {
+        cdc.Draw3dRect(&rc, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
+    } else {
+        cdc.Draw3dRect(&rc, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+        RECT inner{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1};
+        cdc.Draw3dRect(&inner, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    }
+    // A triangle whose height is a third of the smaller side, centred (one pixel further
+    // down and right when pushed).
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    const int t = std::max(1, (std::min(w, h) - 4) / 3);
+    const int cx = rc.left + w / 2 + (pushed ? 1 : 0);
+    const int cy = rc.top + h / 2 + (pushed ? 1 : 0);
+    const UINT dir = uState & 0x000F;
+    auto arrow = [&](int ox, int oy, COLORREF clr) {
+        for (int i = 0; i < t; ++i) {
+            const int half = (dir == DFCS_SCROLLDOWN || dir == DFCS_SCROLLRIGHT) ? t - 1 - i : i;
+            const int along = i - t / 2;
+            if (dir == DFCS_SCROLLUP || dir == DFCS_SCROLLDOWN)
+                cdc.FillSolidRect(cx - half + ox, cy + along + oy, 2 * half + 1, 1, clr);
+            else
+                cdc.FillSolidRect(cx + along + ox, cy - half + oy, 1, 2 * half + 1, clr);
+        }
+    };
+    if (uState & DFCS_INACTIVE) {
+        arrow(1, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+        arrow(0, 0, GetSysColor(COLOR_BTNSHADOW));
+    } else {
+        arrow(0, 0, GetSysColor(COLOR_BTNTEXT));
+    }
+    cdc.Detach();
+    dc->clrBk = savedBk;
+    return TRUE;
+}
+
+HPALETTE SelectPalette(HDC hDC, HPALETTE hPal, BOOL)
+{
+    TdDeviceContext* dc = DC(hDC);
+    if (!dc || (hPal && !dynamic_cast<TdPalette*>(hPal)))
+        return nullptr;
+    HPALETTE previous = dc->hPalette;
+    dc->hPalette = hPal;
+    return previous;
+}
+
+UINT RealizePalette(HDC hDC)
+{
+    return 0;
+}
+
 // ---- CDC ----
 
 CDC::~CDC()
 {
     if (m_hDC)
         ::DeleteDC(Detach());
+    for (CGdiObject* o : m_temporaries) {
+        o->Detach(); // a wrapper of a borrowed handle
+        delete o;
+    }
+}
+
+CGdiObject* CDC::Temporary(CGdiObject* pObject)
+{
+    m_temporaries.push_back(pObject);
+    return pObject;
+}
+
+CFont* CDC::SelectObject(CFont* pFont)
+{
+    HGDIOBJ previous = pFont ? ::SelectObject(m_hDC, pFont->m_hObject) : nullptr;
+    if (!previous)
+        return nullptr;
+    auto* wrapper = new CFont;
+    wrapper->m_hObject = previous;
+    return static_cast<CFont*>(Temporary(wrapper));
+}
+
+CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground)
+{
+    HPALETTE previous = ::SelectPalette(m_hDC, pPalette ? pPalette->m_hObject : nullptr, bForceBackground);
+    if (!previous)
+        return nullptr;
+    auto* wrapper = new CPalette;
+    wrapper->m_hObject = previous;
+    return static_cast<CPalette*>(Temporary(wrapper));
+}
+
+UINT CDC::RealizePalette()
+{
+    return ::RealizePalette(m_hDC);
+}
+
+void CDC::Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight)
+{
+    if (lpRect)
+        Draw3dRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, clrTopLeft,
+                   clrBottomRight);
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight)
+{
+    FillSolidRect(x, y, cx - 1, 1, clrTopLeft);
+    FillSolidRect(x, y, 1, cy - 1, clrTopLeft);
+    FillSolidRect(x + cx - 1, y, 1, cy, clrBottomRight);
+    FillSolidRect(x, y + cy - 1, cx, 1, clrBottomRight);
 }
 
 BOOL CDC::Attach(HDC hDC)

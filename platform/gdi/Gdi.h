@@ -11,8 +11,13 @@
 // TdEnsureGuiApplication). Drawing into an image needs no application.
 #include "Afx.h"
 
+#include <vector>
+
 class QImage;
 class CWnd;
+class CFont;
+class CGdiObject;
+class CPalette;
 
 constexpr int LF_FACESIZE = 32;
 
@@ -46,6 +51,9 @@ constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
+constexpr int RASTERCAPS = 38;
+constexpr int RC_BITBLT = 0x0001;
+constexpr int RC_PALETTE = 0x0100; // never set here: no display of ours is palette-based
 
 constexpr LONG FW_DONTCARE = 0;
 constexpr LONG FW_NORMAL = 400;
@@ -90,6 +98,49 @@ TDAPI int GetDeviceCaps(HDC hDC, int nIndex);
 TDAPI COLORREF SetBkColor(HDC hDC, COLORREF color);
 TDAPI COLORREF GetBkColor(HDC hDC);
 
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+TDAPI COLORREF SetTextColor(HDC hDC, COLORREF color);
+TDAPI COLORREF GetTextColor(HDC hDC);
+TDAPI int SetBkMode(HDC hDC, int mode); // returns the previous mode, 0 on failure
+TDAPI int GetBkMode(HDC hDC);
+
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_CENTER = 0x0001;
+constexpr UINT DT_RIGHT = 0x0002;
+constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_BOTTOM = 0x0008;
+constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_NOCLIP = 0x0100;
+constexpr UINT DT_CALCRECT = 0x0400;
+constexpr UINT DT_NOPREFIX = 0x0800;
+// One line of text in the selected font and text colour, on the background colour when the
+// mode is OPAQUE; "&" marks a mnemonic (and is not drawn) unless DT_NOPREFIX; "&&" is one "&".
+// Lines are not broken. Returns the height of the text; DT_CALCRECT only measures, setting
+// the rectangle's right and bottom.
+TDAPI int DrawTextW(HDC hDC, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format);
+inline int DrawText(HDC hDC, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format)
+{
+    return DrawTextW(hDC, lpchText, cchText, lprc, format);
+}
+
+// Inverts every other pixel of the rectangle's border, starting at its top-left corner, so
+// that drawing it twice restores the picture.
+TDAPI BOOL DrawFocusRect(HDC hDC, LPCRECT lprc);
+
+constexpr UINT DFC_SCROLL = 3;
+constexpr UINT DFCS_SCROLLUP = 0x0000;
+constexpr UINT DFCS_SCROLLDOWN = 0x0001;
+constexpr UINT DFCS_SCROLLLEFT = 0x0002;
+constexpr UINT DFCS_SCROLLRIGHT = 0x0003;
+constexpr UINT DFCS_INACTIVE = 0x0100;
+constexpr UINT DFCS_PUSHED = 0x0200;
+constexpr UINT DFCS_FLAT = 0x4000;
+// The classic scroll-bar arrow button: a raised edge (a flat shadow frame when pushed, with
+// the arrow one pixel down and right), button face inside, the arrow in the button text
+// colour, or embossed in highlight and shadow when inactive. Only DFC_SCROLL is drawn.
+TDAPI BOOL DrawFrameControl(HDC hDC, LPRECT lprc, UINT uType, UINT uState);
+
 // The class library's device context wrapper. It owns its handle: the destructor deletes an
 // attached context, so wrap a borrowed handle with Attach and give it back with Detach.
 class TDAPI CDC {
@@ -113,8 +164,31 @@ public:
     SIZE GetTextExtent(const CString& str) const;
     COLORREF SetBkColor(COLORREF clr) { return ::SetBkColor(m_hDC, clr); }
     COLORREF GetBkColor() const { return ::GetBkColor(m_hDC); }
+    COLORREF SetTextColor(COLORREF clr) { return ::SetTextColor(m_hDC, clr); }
+    COLORREF GetTextColor() const { return ::GetTextColor(m_hDC); }
+    int SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
+    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
+    {
+        return ::DrawTextW(m_hDC, str, str.GetLength(), lpRect, nFormat);
+    }
+    void DrawFocusRect(LPCRECT lpRect) { ::DrawFocusRect(m_hDC, lpRect); }
+    BOOL DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState)
+    {
+        return ::DrawFrameControl(m_hDC, lpRect, nType, nState);
+    }
+    // One-pixel edges: top and left in the first colour, right and bottom in the second.
+    void Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight);
+    void Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
+    // Returns the font selected before, as a wrapper this context keeps until it is destroyed.
+    CFont* SelectObject(CFont* pFont);
+    CPalette* SelectPalette(CPalette* pPalette, BOOL bForceBackground);
+    UINT RealizePalette();
 
     HDC m_hDC = nullptr;
+
+private:
+    CGdiObject* Temporary(CGdiObject* pObject);
+    std::vector<CGdiObject*> m_temporaries;
 };
 
 class TDAPI CClientDC : public CDC {

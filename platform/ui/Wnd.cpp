@@ -1,16 +1,30 @@
 #include "Wnd.h"
 
+#include <QMetaObject>
 #include <QQueue>
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
+#include <unordered_set>
+
+namespace {
+
+std::unordered_set<const TdWindow*>& LiveWindows()
+{
+    static auto* set = new std::unordered_set<const TdWindow*>;
+    return *set;
+}
+
+} // namespace
 
 // A widget's handle: a child object of the widget, so it goes when the widget goes.
 struct TdWindow : public QObject {
-    explicit TdWindow(QWidget* w) : QObject(w), widget(w) {}
+    explicit TdWindow(QWidget* w) : QObject(w), widget(w) { LiveWindows().insert(this); }
     ~TdWindow() override
     {
+        LiveWindows().erase(this);
         if (permanent)
             permanent->m_hWnd = nullptr;
         if (temporary)
@@ -95,6 +109,25 @@ BOOL IsWindowEnabled(HWND hWnd)
 {
     QWidget* w = TdWidgetFromHandle(hWnd);
     return w && w->isEnabled() ? TRUE : FALSE;
+}
+
+BOOL IsWindow(HWND hWnd)
+{
+    return hWnd && LiveWindows().count(hWnd) ? TRUE : FALSE;
+}
+
+int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount)
+{
+    QWidget* w = IsWindow(hWnd) ? TdWidgetFromHandle(hWnd) : nullptr;
+    if (!w || !lpClassName || nMaxCount <= 0)
+        return 0;
+    QVariant v = w->property("tdWindowClass");
+    const QString name = v.isValid() ? v.toString() : QString::fromLatin1(w->metaObject()->className());
+    const int n = std::min<int>(static_cast<int>(name.size()), nMaxCount - 1);
+    for (int i = 0; i < n; ++i)
+        lpClassName[i] = name[i].unicode();
+    lpClassName[n] = 0;
+    return n;
 }
 
 // ---- CWnd ----

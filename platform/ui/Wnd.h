@@ -18,6 +18,11 @@ TDAPI HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 TDAPI int GetDlgCtrlID(HWND hWnd);
 TDAPI BOOL EnableWindow(HWND hWnd, BOOL bEnable); // nonzero when the window was disabled before
 TDAPI BOOL IsWindowEnabled(HWND hWnd);
+// TRUE while the handle's widget exists.
+TDAPI BOOL IsWindow(HWND hWnd);
+// The window's class: the widget property "tdWindowClass" when set, else the widget's Qt
+// class name. Copies at most nMaxCount - 1 characters and returns the number copied.
+TDAPI int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount);
 
 class TDAPI CWnd : public CObject {
 public:

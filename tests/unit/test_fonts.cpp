@@ -1,0 +1,94 @@
+// Font enumeration over the font database, with fonts made for the test.
+#include <gtest/gtest.h>
+
+#include "Fonts.h"
+#include "TestFonts.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+struct Seen {
+    LOGFONTW lf;
+    TEXTMETRICW tm;
+    DWORD type;
+};
+
+int Collect(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM data)
+{
+    auto* seen = reinterpret_cast<std::map<CString, Seen>*>(data);
+    (*seen)[CString(lf->lfFaceName)] = Seen{*lf, *tm, type};
+    return 1;
+}
+
+int StopAtOnce(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM data)
+{
+    ++*reinterpret_cast<int*>(data);
+    return 0;
+}
+
+class FontsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        ASSERT_TRUE(TdEnsureGuiApplication());
+        ASSERT_EQ(TdTest::AddFont(TdTest::MakeOutlineFont(QStringLiteral("Tierdrop Test"))).size(), 1);
+        ASSERT_EQ(TdTest::AddFont(TdTest::MakeOutlineFont(QStringLiteral("@Tierdrop Test"))).size(), 1);
+        ASSERT_EQ(TdTest::AddFont(TdTest::MakeOutlineFont(QStringLiteral("Tierdrop Symbol"), true)).size(), 1);
+        ASSERT_EQ(TdTest::AddFont(TdTest::MakeBitmapFont(QStringLiteral("Tierdrop Bitmap"))).size(), 1);
+    }
+};
+
+} // namespace
+
+TEST_F(FontsTest, OneFontPerFamilyWithTypeAndCharacterSet)
+{
+    std::map<CString, Seen> seen;
+    HDC dc = GetDC(nullptr);
+    EXPECT_EQ(EnumFontsW(dc, nullptr, &Collect, reinterpret_cast<LPARAM>(&seen)), 1);
+    ReleaseDC(nullptr, dc);
+
+    const struct {
+        const char16_t* face;
+        DWORD type;
+        BYTE charset;
+    } cases[] = {
+        {u"Tierdrop Test", TRUETYPE_FONTTYPE, ANSI_CHARSET},
+        {u"@Tierdrop Test", TRUETYPE_FONTTYPE, ANSI_CHARSET}, // reported; choosing is the caller's
+        {u"Tierdrop Symbol", TRUETYPE_FONTTYPE, SYMBOL_CHARSET},
+        {u"Tierdrop Bitmap", RASTER_FONTTYPE, ANSI_CHARSET},
+        {u"Liberation Sans", TRUETYPE_FONTTYPE, ANSI_CHARSET},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.face).ToUtf8());
+        auto it = seen.find(c.face);
+        ASSERT_NE(it, seen.end());
+        const Seen& s = it->second;
+        EXPECT_EQ(s.type, c.type);
+        EXPECT_EQ(s.lf.lfCharSet, c.charset);
+        EXPECT_EQ(s.tm.tmCharSet, c.charset);
+        EXPECT_EQ(s.lf.lfWeight, FW_NORMAL);
+        EXPECT_GT(s.lf.lfHeight, 0);
+        const bool trueType = c.type == TRUETYPE_FONTTYPE;
+        EXPECT_EQ(s.lf.lfOutPrecision, trueType ? OUT_STROKE_PRECIS : OUT_STRING_PRECIS);
+        EXPECT_EQ((s.tm.tmPitchAndFamily & TMPF_TRUETYPE) != 0, trueType);
+    }
+    EXPECT_EQ(seen.at(u"Liberation Sans").lf.lfPitchAndFamily & 3, VARIABLE_PITCH);
+    EXPECT_EQ(seen.at(u"Liberation Mono").lf.lfPitchAndFamily & 3, FIXED_PITCH);
+}
+
+TEST_F(FontsTest, TheCallbackEndsTheEnumeration)
+{
+    int calls = 0;
+    EXPECT_EQ(EnumFontsW(nullptr, nullptr, &StopAtOnce, reinterpret_cast<LPARAM>(&calls)), 0);
+    EXPECT_EQ(calls, 1);
+
+    std::map<CString, Seen> seen;
+    EXPECT_EQ(EnumFontsW(nullptr, u"tierdrop TEST", &Collect, reinterpret_cast<LPARAM>(&seen)), 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.begin()->first, u"Tierdrop Test");
+    EXPECT_EQ(EnumFontsW(nullptr, u"No Such Face", &Collect, reinterpret_cast<LPARAM>(&seen)), -1);
+    EXPECT_EQ(EnumFontsW(nullptr, nullptr, nullptr, 0), -1);
+}
