@@ -1,7 +1,8 @@
 // The project commands: new, get, links, relink, resave, info, demo.
 #include "HostApp.h"
-#include "Publish.h"
 #include "Preview.h"
+#include "Project.h"
+#include "Publish.h"
 
 #include <cerrno>
 #include <cstring>
@@ -63,13 +64,14 @@ const RegisterHostCommand kNew{HostCommand{
         const std::string& path = c.args.positional[0];
         if (Exists(path) && !c.args.Has("--force"))
             throw HostError{"'" + path + "' exists already; give --force to replace it"};
+        CProjectFile file(path);
         std::vector<std::string> names = c.args.Has("--pages") ? SplitList(c.args.Get("--pages"))
                                                                : std::vector<std::string>{"index"};
         int n = c.args.GetInt("--objects", 1);
         if (n < 1 || n > 100)
             throw HostError{"--objects must be between 1 and 100"};
         CProject project = MakeProject(c.module, names, n);
-        project.Save(path);
+        file.Save(project, c.args.Has("--force"));
         std::cout << "created " << path << " with " << names.size() << " page(s)\n";
         return 0;
     },
@@ -143,8 +145,9 @@ const RegisterHostCommand kRelink{HostCommand{
     "relink", "relink PROJECT INDEX URL [--page NAME] [--object N]   change one item's link and save", kSelect, {}, 3,
     3, [](HostContext& c) {
         const std::string& path = c.args.positional[0];
+        CProjectFile file(path); // held until saved: another change of this project waits
         CProject project(c.module);
-        project.Load(path);
+        file.Load(project);
         CExtensionObject& o = *SelectedObject(c, project).object;
         int index = ParseInt(c.args.positional[1], "the item index");
         int n = o.GetURLCount();
@@ -152,7 +155,7 @@ const RegisterHostCommand kRelink{HostCommand{
             throw HostError{"item index " + std::to_string(index) + " is outside the menu (0 to " +
                             std::to_string(n - 1) + ")"};
         o.SetURL(index, DecodeOutside(c.args.positional[2], "the URL"));
-        project.Save(path);
+        file.Save(project);
         std::cout << "item " << index << " of " << path << " now links to " << c.args.positional[2] << "\n";
         return 0;
     },
@@ -162,9 +165,10 @@ const RegisterHostCommand kRelink{HostCommand{
 const RegisterHostCommand kResave{HostCommand{
     "resave", "resave PROJECT OUT   load every object and store it again into OUT", {}, {}, 2, 2,
     [](HostContext& c) {
+        CProjectFile out(c.args.positional[1]); // before reading, in case OUT is PROJECT
         CProject project(c.module);
         project.Load(c.args.positional[0]);
-        project.Save(c.args.positional[1]);
+        out.Save(project);
         std::cout << "saved " << c.args.positional[1] << "\n";
         return 0;
     },
@@ -224,7 +228,7 @@ const RegisterHostCommand kDemo{HostCommand{
             o.SetURL(0, u"./index.html");  // Home
             o.SetURL(31, u"./about.html"); // About
         }
-        project.Save(dir + "/demo.tdp");
+        CProjectFile(dir + "/demo.tdp").Save(project);
         WritePreviewPng(project.pages.front().objects.front(), dir + "/preview.png");
         int rc = PublishProject(project, dir, {"js|scripts"}, {}, std::cout);
         if (rc == 0)

@@ -142,7 +142,7 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
 
 void CopyFileTo(const std::string& from, const std::string& to)
 {
-    WriteFileAtomically(to, ReadFile(from));
+    WriteSiteFile(to, ReadFile(from));
 }
 
 struct PublishedObject {
@@ -376,7 +376,7 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
         }
 
         const std::string path = folder + page.name + ".html";
-        WriteFileAtomically(path, PageText(page, scripts, headers, published, breakpoints));
+        WriteSiteFile(path, PageText(page, scripts, headers, published, breakpoints));
         log << "wrote " << path << "\n";
     }
     return 0;

@@ -53,7 +53,9 @@ class CProject {
 public:
     explicit CProject(CLoadedModule& module) : m_module(module) {}
     void Load(const std::string& path);        // throws HostError naming the file and offset
-    void Save(const std::string& path) const;  // writes beside and renames over: the old file survives a failure
+    // Writes beside and renames over (see WriteFileAtomically); a command that changes a project
+    // it has read saves through CProjectFile (Project.h), which holds the project's lock.
+    void Save(const std::string& path, bool bMayReplace = true) const;
     HostObject NewObject() const;              // defaults at (0, 0, 100, 48)
 
     HostPage& Page(const std::string& name);   // throws HostError for an unknown page
@@ -133,7 +135,16 @@ std::string Printable(const std::string& bytes);
 // Helpers shared by the commands.
 std::string ToUtf8(const CString& s);
 CStringArray ToStringArray(const std::vector<std::string>& items, const std::string& what); // throws HostError
-void WriteFileAtomically(const std::string& path, const std::string& bytes); // throws HostError
-std::string ReadFile(const std::string& path);                               // throws HostError
+// A file the user named (a project, a picture): written to a new file with a unique name beside
+// it, synced, and renamed over it, so a failure leaves the old file whole. A link to a regular
+// file is followed and the file it leads to replaced; anything else but a regular file at the
+// path is refused. Throws HostError telling what became of the file.
+void WriteFileAtomically(const std::string& path, const std::string& bytes, bool bMayReplace = true);
+// A file in the publish folder: written beside and renamed into place the same way, but whatever
+// stands at the path, a link included, is replaced and never written through.
+void WriteSiteFile(const std::string& path, const std::string& bytes);
+// A whole regular file of at most TD_MAX_READ_BYTES (64 MiB), read without blocking on a FIFO;
+// throws HostError naming the file.
+std::string ReadFile(const std::string& path);
 // A whole decimal number, the whole text; throws HostError naming `what` otherwise.
 int ParseInt(const std::string& text, const std::string& what);

@@ -1,11 +1,12 @@
-#include "HostApp.h"
+#include "Project.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include <iostream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,45 +57,118 @@ CString DecodeOutside(const std::string& bytes, const std::string& what)
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw HostError{"cannot read '" + path + "': " + std::strerror(errno)};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad())
-        throw HostError{"cannot read '" + path + "'"};
-    return ss.str();
+    std::string bytes, why;
+    if (!TdReadRegularFile(path, TD_MAX_READ_BYTES, bytes, &why))
+        throw HostError{why};
+    return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes)
+namespace {
+
+// The file a save replaces: the path, or the regular file a link there leads to (the link stays).
+// Anything else that stands at the path is refused; bExists tells whether a file is there.
+std::string SaveTarget(const std::string& path, bool& bExists)
 {
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw HostError{"cannot write '" + path + "': " + std::strerror(errno)};
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            throw HostError{"cannot write '" + path + "': " + std::strerror(err)};
+    std::string why;
+    if (!TdCheckRegularFile(path, ~0ull, &why))
+        throw HostError{"cannot save: " + why + "; it is left as it was"};
+    struct stat st{};
+    bExists = ::lstat(path.c_str(), &st) == 0;
+    if (!bExists || !S_ISLNK(st.st_mode))
+        return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        throw HostError{"cannot save '" + path + "': it is a link that leads nowhere; nothing was written"};
+    std::string target(real);
+    std::free(real);
+    return target;
+}
+
+} // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes, bool bMayReplace)
+{
+    bool bExists = false;
+    const std::string target = SaveTarget(path, bExists);
+    const std::string kept = bExists ? "; the file there is unchanged" : "; nothing was written";
+    CReplacingFile file;
+    if (!file.Create(target) || !file.Write(bytes.data(), bytes.size()))
+        throw HostError{"cannot save '" + path + "': " + std::strerror(errno) + kept};
+    if (!file.Commit(CReplacingFile::durable | (bMayReplace ? 0 : CReplacingFile::noReplace))) {
+        const int err = errno;
+        if (file.IsReplaced())
+            throw HostError{"saved '" + path + "', but its folder could not be synced to the disk (" +
+                            std::strerror(err) + "): the new file may not survive a crash"};
+        if (err == EEXIST && !bMayReplace)
+            throw HostError{"'" + path + "' has appeared while this command ran; it is unchanged"};
+        throw HostError{"cannot save '" + path + "': " + std::strerror(err) + kept};
+    }
+}
+
+void WriteSiteFile(const std::string& path, const std::string& bytes)
+{
+    CReplacingFile file;
+    if (!file.Create(path) || !file.Write(bytes.data(), bytes.size()) || !file.Commit())
+        throw HostError{"cannot write '" + path + "': " + std::strerror(errno) +
+                        " (a file there before is unchanged)"};
+}
+
+CProjectFile::CProjectFile(std::string path) : m_path(std::move(path))
+{
+    bool bWaited = false;
+    for (;;) {
+        // O_NONBLOCK: a FIFO must not hold this up; it is refused below.
+        const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                return; // no file yet, nothing to lose
+            throw HostError{"cannot open '" + m_path + "': " + std::strerror(errno)};
         }
-        done += static_cast<size_t>(n);
+        struct stat held{};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            std::string why;
+            TdCheckRegularFile(m_path, ~0ull, &why);
+            throw HostError{why.empty() ? "'" + m_path + "' is not a regular file" : why};
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK && !bWaited) {
+                std::cerr << "tierdrop-host: waiting for another command that changes '" << m_path << "'\n";
+                bWaited = true;
+            }
+            int r;
+            while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            if (r != 0) {
+                const int err = errno;
+                ::close(fd);
+                throw HostError{"cannot lock '" + m_path + "': " + std::strerror(err)};
+            }
+        }
+        // A save that ran while this waited has put another file at the path: lock that one.
+        struct stat now{};
+        if (::stat(m_path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+            m_fd = fd;
+            return;
+        }
+        ::close(fd);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        throw HostError{"cannot write '" + path + "': " + std::strerror(err)};
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        throw HostError{"cannot replace '" + path + "': " + std::strerror(err)};
-    }
+}
+
+CProjectFile::~CProjectFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // releases the lock
+}
+
+void CProjectFile::Load(CProject& project) const
+{
+    project.Load(m_path);
+}
+
+void CProjectFile::Save(const CProject& project, bool bMayReplace) const
+{
+    project.Save(m_path, bMayReplace);
 }
 
 void CheckPageName(const CString& name)
@@ -119,7 +193,7 @@ HostObject CProject::NewObject() const
 void CProject::Load(const std::string& path)
 {
     std::string bytes = ReadFile(path);
-    CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
     CArchive ar(&file, CArchive::load);
     std::vector<HostPage> loaded;
     try {
@@ -162,7 +236,7 @@ void CProject::Load(const std::string& path)
     pages = std::move(loaded);
 }
 
-void CProject::Save(const std::string& path) const
+void CProject::Save(const std::string& path, bool bMayReplace) const
 {
     CMemFile file(64 * 1024);
     try {
@@ -184,7 +258,7 @@ void CProject::Save(const std::string& path) const
         throw HostError{std::string("cannot save the project '") + path + "': " + e.what()};
     }
     const auto& data = file.Data();
-    WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(data.data()), data.size()));
+    WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(data.data()), data.size()), bMayReplace);
 }
 
 HostPage& CProject::Page(const std::string& name)

@@ -2,6 +2,7 @@
 #include "HostApp.h"
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <unistd.h>
 
@@ -156,6 +157,9 @@ Args Parse(const HostCommand& c, const std::vector<std::string>& words)
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a write fails (EFBIG) rather than ending the program, so that the
+    // temporary file is removed and the message given.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> words(argv + 1, argv + argc);
     // Every argument may reach the module as text, so each must be the text it looks like.
     try {

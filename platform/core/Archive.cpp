@@ -69,6 +69,8 @@ std::string CFileException::Describe() const
 
 // ---- CFile ----
 
+CFile::CFile() = default;
+
 CFile::CFile(const WCHAR* lpszFileName, UINT nOpenFlags)
 {
     CFileException e(CFileException::none, 0, CString());
@@ -78,8 +80,23 @@ CFile::CFile(const WCHAR* lpszFileName, UINT nOpenFlags)
 
 CFile::~CFile()
 {
+    if (m_pReplacing) {
+        // Normal scope exit closes as the class library does; unwinding keeps the old file.
+        if (std::uncaught_exceptions() > m_nUncaught || !m_pReplacing->Commit())
+            m_pReplacing->Abort();
+        m_fd = -1;
+    }
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+void CFile::AbortReplace()
+{
+    if (m_pReplacing) {
+        m_pReplacing->Abort();
+        m_pReplacing.reset();
+        m_fd = -1;
+    }
 }
 
 BOOL CFile::Open(const WCHAR* lpszFileName, UINT nOpenFlags, CFileException* pError)
@@ -99,12 +116,21 @@ BOOL CFile::Open(const WCHAR* lpszFileName, UINT nOpenFlags, CFileException* pEr
             flags |= O_TRUNC;
     }
     std::string path = TdNativePath(m_strFileName);
-    m_fd = ::open(path.c_str(), flags, 0666);
+    if ((nOpenFlags & modeCreate) && !(nOpenFlags & modeNoTruncate) && (nOpenFlags & (modeWrite | modeReadWrite))) {
+        auto replacing = std::make_unique<CReplacingFile>();
+        if (replacing->Create(path)) {
+            m_fd = replacing->GetHandle();
+            m_pReplacing = std::move(replacing);
+            m_nUncaught = std::uncaught_exceptions();
+        }
+    } else {
+        m_fd = ::open(path.c_str(), flags, 0666);
+    }
     if (m_fd < 0) {
         if (pError) {
             int err = errno;
-            pError->m_cause = err == ENOENT ? CFileException::fileNotFound
-                              : err == EACCES ? CFileException::accessDenied
+            pError->m_cause = err == ENOENT                   ? CFileException::fileNotFound
+                              : err == EACCES || err == EISDIR ? CFileException::accessDenied
                                               : CFileException::genericException;
             pError->m_lOsError = err;
             pError->m_strFileName = m_strFileName;
@@ -152,8 +178,10 @@ void CFile::Write(const void* lpBuf, UINT nCount)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw CFileException(errno == ENOSPC ? CFileException::diskFull : CFileException::genericException,
-                                 errno, m_strFileName);
+            const int err = errno;
+            AbortReplace(); // a cut-short file never takes the old one's place
+            throw CFileException(err == ENOSPC ? CFileException::diskFull : CFileException::genericException, err,
+                                 m_strFileName);
         }
         done += static_cast<size_t>(n);
     }
@@ -189,6 +217,16 @@ void CFile::Flush()
 
 void CFile::Close()
 {
+    if (m_pReplacing) {
+        std::unique_ptr<CReplacingFile> replacing = std::move(m_pReplacing);
+        m_fd = -1;
+        if (!replacing->Commit()) {
+            const int err = errno;
+            throw CFileException(err == ENOSPC ? CFileException::diskFull : CFileException::genericException, err,
+                                 m_strFileName);
+        }
+        return;
+    }
     if (m_fd >= 0) {
         int r = ::close(m_fd);
         m_fd = -1;
@@ -201,7 +239,7 @@ void CFile::Close()
 
 CMemFile::CMemFile(UINT nGrowBytes) : m_nGrowBytes(nGrowBytes ? nGrowBytes : 1024) {}
 
-CMemFile::CMemFile(const BYTE* lpBuffer, UINT nBufferSize) : m_data(lpBuffer, lpBuffer + nBufferSize), m_nGrowBytes(0) {}
+CMemFile::CMemFile(const BYTE* lpBuffer, size_t nBufferSize) : m_data(lpBuffer, lpBuffer + nBufferSize), m_nGrowBytes(0) {}
 
 UINT CMemFile::Read(void* lpBuf, UINT nCount)
 {

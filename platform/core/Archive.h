@@ -4,8 +4,11 @@
 #include "CString.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CReplacingFile;
 
 class TDAPI CException : public std::exception {
 public:
@@ -63,7 +66,11 @@ public:
     };
     enum SeekPosition { begin = 0, current = 1, end = 2 };
 
-    CFile() = default;
+    // Opening with modeCreate and without modeNoTruncate replaces the file whole: what is
+    // written goes to a new file beside it, which takes its place at Close (or when the CFile
+    // goes out of scope normally). A failed write, or leaving by an exception, keeps the old
+    // file; a link at the name is replaced, never written through.
+    CFile();
     CFile(const WCHAR* lpszFileName, UINT nOpenFlags); // throws CFileException
     ~CFile() override;
     CFile(const CFile&) = delete;
@@ -82,13 +89,18 @@ public:
 protected:
     int m_fd = -1;
     CString m_strFileName;
+
+private:
+    void AbortReplace();
+    std::unique_ptr<CReplacingFile> m_pReplacing;
+    int m_nUncaught = 0; // exceptions in flight when it was opened
 };
 
 // A file in memory that grows in steps.
 class TDAPI CMemFile : public CFile {
 public:
     explicit CMemFile(UINT nGrowBytes = 1024);
-    CMemFile(const BYTE* lpBuffer, UINT nBufferSize); // read-only view copied into the file
+    CMemFile(const BYTE* lpBuffer, size_t nBufferSize); // read-only view copied into the file
     ~CMemFile() override = default;
 
     BOOL Open(const WCHAR*, UINT, CFileException* = nullptr) override { return FALSE; }

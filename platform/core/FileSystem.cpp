@@ -1,7 +1,12 @@
 #include "FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +65,8 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
 {
     std::string src = TdNativePath(CString(lpExistingFileName));
     std::string dst = TdNativePath(CString(lpNewFileName));
-    int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO must not wait for a writer; only a regular file is copied.
+    int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (in < 0) {
         t_lastError = errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
         return FALSE;
@@ -78,12 +84,16 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
         t_lastError = ERROR_SUCCESS;
         return !bFailIfExists;
     }
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (bFailIfExists ? O_EXCL : O_TRUNC);
-    int out = ::open(dst.c_str(), flags, 0666);
-    if (out < 0) {
-        int err = errno;
+    if (bFailIfExists && ::lstat(dst.c_str(), &dst_st) == 0) {
         ::close(in);
-        t_lastError = err == EEXIST ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED;
+        t_lastError = ERROR_FILE_EXISTS;
+        return FALSE;
+    }
+    // The copy is made beside the destination and renamed over it when complete.
+    CReplacingFile out;
+    if (!out.Create(dst)) {
+        ::close(in);
+        t_lastError = ERROR_ACCESS_DENIED;
         return FALSE;
     }
     char buf[65536];
@@ -96,25 +106,280 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
             ok = n == 0;
             break;
         }
-        ssize_t done = 0;
-        while (done < n) {
-            ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0) {
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok)
+        if (!out.Write(buf, static_cast<size_t>(n))) {
+            ok = false;
             break;
+        }
     }
     ::close(in);
-    if (::close(out) != 0)
-        ok = false;
+    ok = ok && out.Commit(bFailIfExists ? CReplacingFile::noReplace : 0);
+    if (!ok && errno == EEXIST && bFailIfExists) {
+        t_lastError = ERROR_FILE_EXISTS;
+        return FALSE;
+    }
     t_lastError = ok ? ERROR_SUCCESS : 0x1F;
     return ok ? TRUE : FALSE;
+}
+
+// ---- whole files from outside, and files replaced whole ----
+
+namespace {
+
+void SetWhy(std::string* pstrWhy, std::string text)
+{
+    if (pstrWhy)
+        *pstrWhy = std::move(text);
+}
+
+const char* KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a plain file";
+}
+
+std::string LimitText(ULONGLONG nLimit)
+{
+    if (nLimit >= (1ull << 20) && nLimit % (1ull << 20) == 0)
+        return std::to_string(nLimit >> 20) + " MiB";
+    return std::to_string(nLimit) + " bytes";
+}
+
+std::string TooLarge(const std::string& path, ULONGLONG nSize, ULONGLONG nLimit, bool bAtLeast)
+{
+    return "'" + path + "' is too large to read (" + (bAtLeast ? "more than " : "") + std::to_string(nSize) +
+           " bytes; the limit is " + LimitText(nLimit) + ")";
+}
+
+bool CheckStat(const std::string& path, const struct stat& st, ULONGLONG nLimit, std::string* pstrWhy)
+{
+    if (!S_ISREG(st.st_mode)) {
+        SetWhy(pstrWhy, "'" + path + "' is not a regular file (it is " + KindOf(st.st_mode) + ")");
+        return false;
+    }
+    if (static_cast<ULONGLONG>(st.st_size) > nLimit) {
+        SetWhy(pstrWhy, TooLarge(path, static_cast<ULONGLONG>(st.st_size), nLimit, false));
+        return false;
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// A short random text for a temporary file's name.
+std::string RandomName()
+{
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[8];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        // Only a uniqueness hint: O_EXCL decides.
+        unsigned long long v = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+                               static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+        for (auto& b : bytes) {
+            b = static_cast<unsigned char>(v);
+            v = v * 6364136223846793005ull + 1442695040888963407ull;
+        }
+    }
+    std::string s;
+    for (unsigned char b : bytes)
+        s += kChars[b % (sizeof kChars - 1)];
+    return s;
+}
+
+} // namespace
+
+bool TdReadRegularFile(const std::string& path, ULONGLONG nLimit, std::string& bytes, std::string* pstrWhy)
+{
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        SetWhy(pstrWhy, "cannot read '" + path + "': " + std::strerror(errno));
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        SetWhy(pstrWhy, "cannot read '" + path + "': " + std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    if (!CheckStat(path, st, nLimit, pstrWhy)) {
+        ::close(fd);
+        return false;
+    }
+    // One read of the known size; one byte more shows the end, or that the file grew meanwhile.
+    std::string data(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t done = 0;
+    for (;;) {
+        if (done == data.size()) {
+            if (done > nLimit) {
+                SetWhy(pstrWhy, TooLarge(path, nLimit, nLimit, true));
+                ::close(fd);
+                return false;
+            }
+            data.resize(static_cast<size_t>(std::min<ULONGLONG>(nLimit + 1, data.size() * 2)));
+        }
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            SetWhy(pstrWhy, "cannot read '" + path + "': " + std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    data.resize(done);
+    bytes.swap(data);
+    return true;
+}
+
+bool TdCheckRegularFile(const std::string& path, ULONGLONG nLimit, std::string* pstrWhy)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return true;
+        SetWhy(pstrWhy, "cannot read '" + path + "': " + std::strerror(errno));
+        return false;
+    }
+    return CheckStat(path, st, nLimit, pstrWhy);
+}
+
+CReplacingFile::~CReplacingFile()
+{
+    Abort();
+}
+
+bool CReplacingFile::Create(const std::string& path)
+{
+    Abort();
+    m_bReplaced = false;
+    m_strPath = path;
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        errno = EISDIR;
+        return false;
+    }
+    struct stat old{};
+    const bool bOld = ::lstat(path.c_str(), &old) == 0;
+    if (bOld && S_ISDIR(old.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    const std::string prefix = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." + name.substr(0, 200) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = prefix + RandomName() + ".tmp";
+        // Exclusive and never through a link: whatever stands at this name is not ours to write.
+        m_fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_strTemp = std::move(temp);
+            break;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    if (m_fd < 0)
+        return false;
+    if (bOld && S_ISREG(old.st_mode)) {
+        // The new file keeps the old one's permissions and, where allowed, its owner.
+        [[maybe_unused]] const int owner = ::fchown(m_fd, old.st_uid, old.st_gid);
+        [[maybe_unused]] const int mode = ::fchmod(m_fd, old.st_mode & 07777);
+    }
+    return true;
+}
+
+bool CReplacingFile::Write(const void* pData, size_t nSize)
+{
+    const auto* p = static_cast<const char*>(pData);
+    while (nSize) {
+        const ssize_t n = ::write(m_fd, p, nSize);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            Abort();
+            errno = err;
+            return false;
+        }
+        p += n;
+        nSize -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool CReplacingFile::Commit(unsigned nFlags)
+{
+    if (m_fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const auto fail = [this]() {
+        const int err = errno;
+        Abort();
+        errno = err;
+        return false;
+    };
+    if ((nFlags & durable) && ::fsync(m_fd) != 0)
+        return fail();
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fail();
+    int r;
+    if (nFlags & noReplace) {
+        r = ::renameat2(AT_FDCWD, m_strTemp.c_str(), AT_FDCWD, m_strPath.c_str(), RENAME_NOREPLACE);
+        if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without the flag: a hard link also refuses an existing name.
+            r = ::link(m_strTemp.c_str(), m_strPath.c_str());
+            if (r == 0)
+                ::unlink(m_strTemp.c_str());
+        }
+    } else {
+        r = ::rename(m_strTemp.c_str(), m_strPath.c_str());
+    }
+    if (r != 0)
+        return fail();
+    m_strTemp.clear();
+    m_bReplaced = true;
+    if (nFlags & durable) {
+        const int dir = ::open(FolderOf(m_strPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            return false;
+        const bool ok = ::fsync(dir) == 0;
+        const int err = errno;
+        ::close(dir);
+        errno = err;
+        return ok;
+    }
+    return true;
+}
+
+void CReplacingFile::Abort()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_strTemp.empty()) {
+        ::unlink(m_strTemp.c_str());
+        m_strTemp.clear();
+    }
 }
 
 LPWSTR lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength)

@@ -18,6 +18,51 @@ constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_FILE_EXISTS = 80;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
+// ---- whole files from outside, and files replaced whole ----
+
+// The limit on a file read whole from outside: a project, a site description, the settings.
+constexpr ULONGLONG TD_MAX_READ_BYTES = 64ull << 20;
+
+// Reads a whole file of at most nLimit bytes. Only a regular file is read: a folder, a FIFO, a
+// device or a socket is refused, and opening never blocks. On failure bytes is left alone and
+// *pstrWhy (when given) holds a sentence naming the file.
+TDAPI bool TdReadRegularFile(const std::string& path, ULONGLONG nLimit, std::string& bytes, std::string* pstrWhy);
+// The same checks without reading, for a reader that opens the file itself (the settings store);
+// a missing file passes, since such a reader starts empty.
+TDAPI bool TdCheckRegularFile(const std::string& path, ULONGLONG nLimit, std::string* pstrWhy);
+
+// A file written whole and then put in place of its target. The bytes go to a new file with a
+// unique name in the target's folder, created exclusively and never through a link; only a
+// complete file takes the target's place, by a rename. A failure leaves the old file (or none),
+// never a cut-short one, and a link at the target is replaced, never written through. An
+// existing regular file's permissions carry over.
+class TDAPI CReplacingFile {
+public:
+    static constexpr unsigned durable = 1;   // sync the file before the rename and the folder after it
+    static constexpr unsigned noReplace = 2; // fail with EEXIST if the target exists by then
+    CReplacingFile() = default;
+    ~CReplacingFile(); // removes the temporary file unless committed
+    CReplacingFile(const CReplacingFile&) = delete;
+    CReplacingFile& operator=(const CReplacingFile&) = delete;
+
+    // Each returns false with errno set; after a failure of Write or Commit the temporary file is gone.
+    bool Create(const std::string& path);
+    bool Write(const void* pData, size_t nSize);
+    bool Commit(unsigned nFlags = 0);
+    void Abort();
+
+    int GetHandle() const { return m_fd; }
+    const std::string& GetTempPath() const { return m_strTemp; }
+    // After Commit failed: whether the target was replaced all the same (only the folder's sync failed).
+    bool IsReplaced() const { return m_bReplaced; }
+
+private:
+    int m_fd = -1;
+    std::string m_strPath;
+    std::string m_strTemp;
+    bool m_bReplaced = false;
+};
+
 // Copies at most nMax - 1 characters and always terminates when nMax is not zero.
 TDAPI LPWSTR lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength);
 TDAPI int lstrlenW(LPCWSTR s);

@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Platform, ExtractSubString)
 {
@@ -88,6 +92,166 @@ TEST(Platform, FoldersAndFileCopies)
     EXPECT_TRUE(CopyFileW(base + u"/a.txt", base + u"/./a.txt", FALSE));
     EXPECT_EQ(fs::file_size(root / "a.txt"), 5u);
     fs::remove_all(root);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder, removed with everything in it.
+struct Scratch {
+    fs::path root;
+    explicit Scratch(const char* name) : root(fs::temp_directory_path() / (name + std::to_string(::getpid())))
+    {
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    ~Scratch() { fs::remove_all(root); }
+    std::string operator/(const char* name) const { return (root / name).string(); }
+    // Every name in the folder, sorted: temporary files left behind show up here.
+    std::string Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(root))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string out;
+        for (const auto& n : names)
+            out += n + " ";
+        return out;
+    }
+};
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace
+
+TEST(Platform, OnlyRegularFilesAreReadWithinTheLimit)
+{
+    Scratch dir("td-read-");
+    std::ofstream(dir / "five") << "12345";
+    std::ofstream(dir / "empty");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        ULONGLONG limit;
+        const char* why; // nullptr: read
+    };
+    const Case cases[] = {
+        {dir / "five", 5, nullptr},
+        {dir / "empty", 0, nullptr},
+        {dir / "five", 4, "is too large to read (5 bytes; the limit is 4 bytes)"},
+        {dir / "", TD_MAX_READ_BYTES, "is not a regular file (it is a folder)"},
+        {dir / "fifo", TD_MAX_READ_BYTES, "is not a regular file (it is a FIFO)"}, // and nothing waits
+        {"/dev/zero", TD_MAX_READ_BYTES, "is not a regular file (it is a character device)"},
+        {dir / "missing", TD_MAX_READ_BYTES, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " limit " + std::to_string(c.limit));
+        std::string bytes = "before", why;
+        EXPECT_EQ(TdReadRegularFile(c.path, c.limit, bytes, &why), c.why == nullptr);
+        if (c.why) {
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+            EXPECT_NE(why.find(c.path), std::string::npos) << why;
+            EXPECT_EQ(bytes, "before");
+        } else {
+            EXPECT_EQ(bytes, Slurp(c.path));
+        }
+        // The check alone agrees, except that a missing file passes: such a reader starts empty.
+        const bool missing = c.path == dir / "missing";
+        EXPECT_EQ(TdCheckRegularFile(c.path, c.limit, nullptr), c.why == nullptr || missing);
+    }
+    EXPECT_EQ(TD_MAX_READ_BYTES, 64u * 1024 * 1024);
+}
+
+TEST(Platform, ReplacingFileTakesThePlaceOfItsTargetOnlyWhenComplete)
+{
+    Scratch dir("td-replace-");
+    std::ofstream(dir / "victim") << "victim";
+    fs::create_symlink(dir / "victim", dir / "link");
+    std::ofstream(dir / "old") << "old";
+    ::chmod((dir / "old").c_str(), 0640);
+
+    {
+        CReplacingFile f; // a link at the target is replaced, not written through
+        ASSERT_TRUE(f.Create(dir / "link"));
+        EXPECT_EQ(dir.Names().find(".link."), 0u); // the temporary file sits beside its target
+        ASSERT_TRUE(f.Write("new", 3));
+        ASSERT_TRUE(f.Commit(CReplacingFile::durable));
+    }
+    EXPECT_FALSE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(Slurp(dir / "link"), "new");
+    EXPECT_EQ(Slurp(dir / "victim"), "victim");
+
+    {
+        CReplacingFile f; // given up, or never committed: the old file stays
+        ASSERT_TRUE(f.Create(dir / "old"));
+        ASSERT_TRUE(f.Write("cut sho", 7));
+    }
+    EXPECT_EQ(Slurp(dir / "old"), "old");
+
+    CReplacingFile keep; // a target that exists is kept when asked
+    ASSERT_TRUE(keep.Create(dir / "old"));
+    EXPECT_FALSE(keep.Commit(CReplacingFile::noReplace));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_FALSE(keep.IsReplaced());
+    EXPECT_EQ(Slurp(dir / "old"), "old");
+
+    CReplacingFile folder; // a folder is never replaced
+    EXPECT_FALSE(folder.Create(dir.root.string()));
+
+    CReplacingFile perms; // the replacement keeps the old file's permissions
+    ASSERT_TRUE(perms.Create(dir / "old"));
+    ASSERT_TRUE(perms.Write("newer", 5) && perms.Commit());
+    struct stat st{};
+    ASSERT_EQ(::stat((dir / "old").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Slurp(dir / "old"), "newer");
+    EXPECT_EQ(dir.Names(), "link old victim ");
+}
+
+TEST(Platform, FilesCreatedAndCopiedReplaceWhatStoodThere)
+{
+    Scratch dir("td-cfile-");
+    std::ofstream(dir / "victim") << "victim";
+    std::ofstream(dir / "old") << "old";
+    fs::create_symlink(dir / "victim", dir / "script.js");
+    fs::create_symlink(dir / "victim", dir / "copy.txt");
+    const CString base = CString::FromUtf8(dir.root.string());
+    const UINT create = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
+
+    {
+        CFile f(base + u"/script.js", create);
+        f.Write("script", 6);
+        f.Close();
+    }
+    try {
+        CFile f(base + u"/old", create);
+        f.Write("cut", 3);
+        throw std::runtime_error("a failure half way");
+    } catch (const std::runtime_error&) {
+    }
+    {
+        CFile f(base + u"/scoped.js", create);
+        f.Write("scoped", 6); // the class library closes at the end of the scope
+    }
+    EXPECT_TRUE(CopyFileW(base + u"/old", base + u"/copy.txt", FALSE));
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(CopyFileW(base + u"/fifo", base + u"/from-fifo", FALSE)); // at once, copying nothing
+
+    EXPECT_EQ(Slurp(dir / "victim"), "victim");
+    EXPECT_EQ(Slurp(dir / "script.js"), "script");
+    EXPECT_EQ(Slurp(dir / "old"), "old");
+    EXPECT_EQ(Slurp(dir / "scoped.js"), "scoped");
+    EXPECT_EQ(Slurp(dir / "copy.txt"), "old");
+    EXPECT_FALSE(fs::is_symlink(dir / "copy.txt"));
+    EXPECT_EQ(dir.Names(), "copy.txt fifo old scoped.js script.js victim ");
 }
 
 namespace {
