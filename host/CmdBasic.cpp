@@ -159,7 +159,8 @@ const RegisterHostCommand kRelink{HostCommand{
         std::cout << "item " << index << " of " << path << " now links to " << c.args.positional[2] << "\n";
         return 0;
     },
-    "Gives the item INDEX (as links lists them) the address URL and saves the project.\n"
+    "Gives the item INDEX (as links lists them) the address URL and saves the project. A second\n"
+    "command that changes the same project meanwhile waits until this one has saved.\n"
     "A local file is linked as file:///PATH; publish copies it into the site.\n"}};
 
 const RegisterHostCommand kResave{HostCommand{

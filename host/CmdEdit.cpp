@@ -2,6 +2,7 @@
 // saved again only when the object's stored data changed.
 #include "HostApp.h"
 #include "FrameWindow.h"
+#include "Project.h"
 #include "Publish.h"
 
 #include <cstdlib>
@@ -41,8 +42,9 @@ const RegisterHostCommand kEdit{HostCommand{
         if (!HasDisplay())
             throw HostError{"edit opens a window and needs a display: DISPLAY or WAYLAND_DISPLAY is not set"};
         const std::string& path = c.args.positional[0];
+        CProjectFile file(path); // held while the sheet is open: another change of this project waits
         CProject project(c.module);
-        project.Load(path);
+        file.Load(project);
         HostPage& page = project.Page(c.args.Get("--page"));
         HostObject& object = project.Object(page.name, c.args.GetInt("--object", 0));
         const CString site = c.args.Has("--site") ? ReadSiteFile(c.args.Get("--site"))
@@ -60,7 +62,7 @@ const RegisterHostCommand kEdit{HostCommand{
             std::cout << "the object is unchanged; " << path << " is left as it was\n";
             return 0;
         }
-        project.Save(path);
+        file.Save(project);
         std::cout << "the object changed; saved " << path << "\n";
         return 0;
     },
@@ -69,6 +71,7 @@ const RegisterHostCommand kEdit{HostCommand{
     "or the site described in FILE. When the sheet closes the project is saved again, replacing\n"
     "the file only once the new one is complete, if the object's stored data changed; the command\n"
     "says which. OK without a change can still change the data: the tree stores which branches\n"
-    "were open, and the font size is recorded for the current breakpoint."}};
+    "were open, and the font size is recorded for the current breakpoint. While the sheet is open,\n"
+    "other commands that change the project wait for it."}};
 
 } // namespace
