@@ -45,6 +45,7 @@ std::string SubFolderFor(const CStringArray& folders, const WCHAR* extension)
         if (field == extension)
             AfxExtractSubString(result, lower, 1, u'|');
     }
+    result.Replace(u'\\', u'/'); // the module takes both separators
     return result.ToUtf8();
 }
 
@@ -62,6 +63,129 @@ void CheckFolderEntry(const CString& entry)
         bad = bad || part == u"..";
     if (bad)
         throw HostError{"the folder entry '" + Printable(entry.ToUtf8()) + "' leads outside the publish folder"};
+}
+
+// The publish folder's own real path, against which links in it are judged.
+std::string RealPath(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        throw HostError{"cannot find the publish folder '" + path + "': " + std::strerror(errno)};
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+// A sub-folder of the publish folder that is a link is followed only when it leads to a folder
+// inside the publish folder: anything else would send the published files elsewhere.
+void CheckSubFolderLinks(const std::string& base, const CStringArray& folders)
+{
+    const std::string root = RealPath(base);
+    for (int i = 0; i < folders.GetSize(); ++i) {
+        CString sub;
+        AfxExtractSubString(sub, folders[i], 1, u'|');
+        sub.MakeLower();
+        sub.Replace(u'\\', u'/');
+        std::string path = base;
+        CString part;
+        for (int k = 0; AfxExtractSubString(part, sub, k, u'/'); ++k) {
+            if (part.IsEmpty() || part == u".")
+                continue;
+            path += '/';
+            path += part.ToUtf8();
+            struct stat st{};
+            if (::lstat(path.c_str(), &st) != 0)
+                break; // the module makes the rest as plain folders
+            if (!S_ISLNK(st.st_mode))
+                continue;
+            char* real = ::realpath(path.c_str(), nullptr);
+            const std::string to = real ? real : "";
+            std::free(real);
+            const bool inside = !to.empty() && (to == root || to.compare(0, root.size() + 1, root + "/") == 0 || root == "/");
+            if (!inside || !IsFolder(to))
+                throw HostError{"the sub-folder '" + path + "' of the publish folder is a link " +
+                                (to.empty() ? std::string("that leads nowhere")
+                                 : !inside  ? "to '" + to + "', outside the publish folder"
+                                            : "to '" + to + "', which is not a folder") +
+                                "; nothing is published through it"};
+        }
+    }
+}
+
+// What stood at a path before the module wrote there: a file written since is a new file.
+struct FileMark {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+FileMark Mark(const std::string& path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino};
+}
+
+bool WrittenSince(const FileMark& before, const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (!before.exists || st.st_dev != before.dev || st.st_ino != before.ino);
+}
+
+// A file a menu item links with "file://", and where the module copies it.
+struct LinkedFile {
+    std::string url;
+    std::string source; // the local path, as the module opens it
+    std::string dest;
+    FileMark before;
+};
+
+std::vector<LinkedFile> LinkedFiles(CExtensionObject& o, const std::string& folder, const CStringArray& folders)
+{
+    std::vector<LinkedFile> files;
+    const int n = o.GetURLCount();
+    for (int i = 0; i < n; ++i) {
+        const CString url = o.GetURL(i);
+        const int pos = url.Find(u"file://");
+        if (pos < 0)
+            continue;
+        const CString source = url.Mid(pos + 7);
+        const int slash = std::max(source.ReverseFind(u'/'), source.ReverseFind(u'\\'));
+        const CString name = source.Mid(slash + 1);
+        if (name.IsEmpty() || name == u"." || name == u"..")
+            continue; // the module copies nothing for these
+        WCHAR ext[_MAX_EXT];
+        _wsplitpath(source, nullptr, nullptr, nullptr, ext);
+        CString extension(ext);
+        extension.MakeLower();
+        extension.Remove(u'.');
+        const std::string sub = extension.IsEmpty() ? std::string() : SubFolderFor(folders, extension);
+        LinkedFile f{url.ToUtf8(), TdNativePath(source), folder + (sub.empty() ? "" : sub + "/") + name.ToUtf8(), {}};
+        f.before = Mark(f.dest);
+        files.push_back(std::move(f));
+    }
+    return files;
+}
+
+// The module skips what it cannot copy and says nothing: name each file that is not in place.
+void CheckLinkedFiles(const std::vector<LinkedFile>& files, const std::string& pageName, std::ostream& log)
+{
+    for (const LinkedFile& f : files) {
+        struct stat st{};
+        const bool exists = ::stat(f.source.c_str(), &st) == 0;
+        if (!exists || !S_ISREG(st.st_mode)) {
+            log << "note: the page " << pageName << " links '" << f.url << "', which "
+                << (exists ? "is not a regular file" : "does not exist")
+                << ": it is not copied, so the published link will not work\n";
+            continue;
+        }
+        const bool itself = f.before.exists && f.before.dev == st.st_dev && f.before.ino == st.st_ino;
+        if (!itself && !WrittenSince(f.before, f.dest))
+            throw HostError{"could not copy '" + f.source + "', linked from the page " + pageName + ", to '" + f.dest +
+                            "'"};
+    }
 }
 
 std::string ExecutableFolder()
@@ -243,7 +367,11 @@ const RegisterHostCommand kPublish{HostCommand{
     },
     "Writes OUTDIR/NAME.html for every page, the menus' script files, jQuery and every local file\n"
     "a menu links to. --breakpoints gives the layout widths in pixels: breakpoint I applies up\n"
-    "to width WI. jQuery 1.11.1 comes from TIERDROP_JQUERY or node_modules above this program.\n\n" +
+    "to width WI. jQuery 1.11.1 comes from TIERDROP_JQUERY or node_modules above this program.\n"
+    "Each file is written beside its place and renamed into it, so a failure leaves no file cut\n"
+    "short; a link in OUTDIR is replaced, not written through. A sub-folder of OUTDIR that is a\n"
+    "link must lead to a folder inside OUTDIR. A linked file that is missing or not a regular\n"
+    "file is named with its page and not copied.\n\n" +
         std::string(kFolderEntryHelp)}};
 
 // ---- the published texts, one operation each ----
@@ -308,9 +436,8 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
     if (::access(base.c_str(), W_OK | X_OK) != 0)
         throw HostError{"cannot write into the publish folder '" + base + "': " + std::strerror(errno)};
 
-    // The module takes both separators; so does the host for the file it adds.
-    std::string scriptSub = SubFolderFor(folderList, u"js");
-    std::replace(scriptSub.begin(), scriptSub.end(), '\\', '/');
+    CheckSubFolderLinks(base, folderList);
+    const std::string scriptSub = SubFolderFor(folderList, u"js");
     const std::string scriptPrefix = scriptSub.empty() ? std::string() : scriptSub + "/";
     const CString moduleFolder = CString::FromUtf8(folder);
     bool bJQueryCopied = false;
@@ -349,16 +476,22 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
                 p.breakpointCss.push_back(ToUtf8(o.GetBreakPointCSS(0, 0, static_cast<int>(i), 0)));
             }
             p.ready = Replace(ToUtf8(o.GetDocumentReadyScript()), "$ID$", p.id);
+
+            // The module writes its two files and copies the linked ones, and never reports a
+            // failure: each file it writes is a new file, so look for new files.
+            const std::vector<LinkedFile> linked = LinkedFiles(o, folder, folderList);
+            const char* const scriptNames[] = {"modernizr.custom.js", "jquery.dlmenu.js"};
+            FileMark scriptsBefore[2];
+            for (int k = 0; k < 2; ++k)
+                scriptsBefore[k] = Mark(folder + scriptPrefix + scriptNames[k]);
             o.CopyFiles(moduleFolder, u"");
+            for (int k = 0; k < 2; ++k)
+                if (!WrittenSince(scriptsBefore[k], folder + scriptPrefix + scriptNames[k]))
+                    throw HostError{"the publish folder '" + folder + scriptPrefix + "' could not be written: " +
+                                    scriptNames[k] + (scriptsBefore[k].exists ? " was not replaced" : " is missing")};
+            CheckLinkedFiles(linked, page.name, log);
             published.push_back(std::move(p));
         }
-
-        // The module copies its own two files and never reports a failure: look for them.
-        if (!page.objects.empty())
-            for (const char* name : {"modernizr.custom.js", "jquery.dlmenu.js"})
-                if (!IsFile(folder + scriptPrefix + name))
-                    throw HostError{"the publish folder '" + folder + scriptPrefix + "' could not be written: " + name +
-                                    " is missing"};
 
         std::vector<std::string> scripts;
         for (int i = 0; i < resources.GetSize(); ++i) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A full file system (a small tmpfs) under a save: the message names the file, the previous
-# project is whole, and nothing is left behind. Mounting needs root; without it this is skipped.
+# A full file system (a small tmpfs) under a save and under publishing: the message names the
+# file, the previous project is whole, nothing is cut short and nothing is left behind. Mounting needs root; without it this is skipped.
 set -u
 HOST=$1
 . "$(dirname "$0")/checks.sh"
@@ -28,5 +28,44 @@ out=$("$HOST" resave "$D/p.tdp" "$D/q.tdp" 2>&1); rc=$?
 check "a new file on a full disk is not made at all" '[ $rc -eq 1 ] && [ ! -e "$D/q.tdp" ] && echo "$out" | grep -q "nothing was written"'
 rm -f "$D/filler"
 check "with room again the same save succeeds" '"$HOST" relink "$D/p.tdp" 0 https://room.example/ >/dev/null && "$HOST" links "$D/p.tdp" | grep -q room.example'
+
+# ---- publishing onto a full disk ----
+# Every file in the site is either missing or whole: it matches the same file published with room.
+whole() { (cd "$D/site" && for f in $(find . -type f); do cmp -s "$f" "$T/ref/$f" || { echo "  cut: $f"; return 1; }; done); }
+temps() { find "$D/site" -name '*.tmp' | wc -l; }
+head -c 65536 /dev/urandom > "$T/big.txt"
+"$HOST" new "$T/w.tdp" >/dev/null
+"$HOST" relink "$T/w.tdp" 0 "file://$T/big.txt" >/dev/null
+F=(--folder 'js|scripts' --folder 'txt|docs')
+"$HOST" publish "$T/w.tdp" "$T/ref" "${F[@]}" >/dev/null
+rm -f "$D/p.tdp"
+
+fill_leaving 8192
+out=$("$HOST" publish "$T/w.tdp" "$D/site" "${F[@]}" 2>&1); rc=$?
+check "a script file that does not fit is named (the first, 2559 bytes, fits)" '[ $rc -eq 1 ] && echo "$out" | grep -q "could not be written: jquery.dlmenu.js is missing"'
+check "nothing in the site is cut short and no temporary file is left" 'whole && [ "$(temps)" -eq 0 ]'
+
+rm -f "$D/filler"
+"$HOST" publish "$T/w.tdp" "$D/site" "${F[@]}" >/dev/null
+fill_leaving 8192
+out=$("$HOST" publish "$T/w.tdp" "$D/site" "${F[@]}" 2>&1); rc=$?
+check "publishing again onto a full disk names the file it could not replace" \
+  '[ $rc -eq 1 ] && echo "$out" | grep -q "could not be written: jquery.dlmenu.js was not replaced"'
+check "the site published before is whole" 'whole && [ "$(temps)" -eq 0 ] && [ -f "$D/site/index.html" ]'
+
+rm -rf "$D/site"
+fill_leaving 40960
+out=$("$HOST" publish "$T/w.tdp" "$D/site" "${F[@]}" 2>&1); rc=$?
+check "a linked file that does not fit is named with its page" \
+  '[ $rc -eq 1 ] && echo "$out" | grep -qF "could not copy '"'"'$T/big.txt'"'"', linked from the page index, to '"'"'$D/site/docs/big.txt'"'"'"'
+check "the script files that fitted are whole, the copy is not there" 'whole && [ ! -e "$D/site/docs/big.txt" ] && [ "$(temps)" -eq 0 ]'
+
+rm -rf "$D/site"
+"$HOST" relink "$T/w.tdp" 0 "https://example.org/" >/dev/null
+fill_leaving 40960
+out=$("$HOST" publish "$T/w.tdp" "$D/site" "${F[@]}" 2>&1); rc=$?
+check "jQuery that does not fit is named" \
+  '[ $rc -eq 1 ] && echo "$out" | grep -q "cannot write .*site/scripts/jquery-1.11.1.min.js.: No space left on device"'
+check "and nothing is cut short" 'whole && [ "$(temps)" -eq 0 ]'
 
 finish
