@@ -6,4 +6,6 @@
 #include "CString.h"
 #include "Collections.h"
 #include "FileSystem.h"
+#include "Geometry.h"
 #include "Module.h"
+#include "Registry.h"

@@ -55,6 +55,8 @@ struct POINT {
     LONG y;
 };
 
+using LPPOINT = POINT*;
+
 struct SIZE {
     LONG cx;
     LONG cy;

@@ -1,0 +1,51 @@
+#pragma once
+// The registry of the current user, kept as one settings file, and the application's profile
+// on top of it.
+//
+// HKEY_CURRENT_USER is the INI file TdSettingsFilePath() ($XDG_CONFIG_HOME/tierdrop/hkcu.ini,
+// by default ~/.config/tierdrop/hkcu.ini); each key path ("Software\Maker\Program\Section") is a
+// group of it, each value a string entry. The file is locked while it is written and replaced
+// in one step, so two processes writing at once leave a whole file. A store that is missing,
+// unreadable, too big or damaged reads as empty; one that cannot be written is left as it was
+// and the write reports an error.
+#include "CString.h"
+
+struct TdRegKey;
+using HKEY = TdRegKey*;
+using LSTATUS = LONG;
+using REGSAM = DWORD;
+
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<std::intptr_t>(0x80000001)))
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr REGSAM KEY_WRITE = 0x20006;
+constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+constexpr LONG ERROR_INVALID_HANDLE_REG = 6;
+constexpr LONG ERROR_WRITE_FAULT = 29;
+constexpr LONG ERROR_INVALID_PARAMETER = 87;
+constexpr LONG ERROR_MORE_DATA = 234;
+
+// The settings file; empty when neither XDG_CONFIG_HOME nor HOME gives a folder.
+TDAPI CString TdSettingsFilePath();
+
+// Opens the subkey below HKEY_CURRENT_USER (the only root), creating it when needed. A key
+// that has no values yet exists only for the handle until a value is written.
+TDAPI LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
+                              REGSAM samDesired, void* lpSecurityAttributes, HKEY* phkResult, DWORD* lpdwDisposition);
+// Opens an existing subkey: ERROR_FILE_NOT_FOUND when it holds no values.
+TDAPI LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, HKEY* phkResult);
+// Strings only (REG_SZ, UTF-16 with its terminator). With a null lpData the size is reported;
+// a buffer that is too small gives ERROR_MORE_DATA and the size needed.
+TDAPI LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD* lpReserved, DWORD* lpType, BYTE* lpData,
+                               DWORD* lpcbData);
+TDAPI LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
+                             DWORD cbData);
+TDAPI LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
+TDAPI LSTATUS RegCloseKey(HKEY hKey);

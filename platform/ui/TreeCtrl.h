@@ -1,0 +1,77 @@
+#pragma once
+// Tree controls over QTreeWidget.
+//
+// Styles: TVS_HASBUTTONS, TVS_HASLINES, TVS_LINESATROOT (top items get expand buttons),
+// TVS_SHOWSELALWAYS, TVS_FULLROWSELECT, TVS_DISABLEDRAGDROP; TVS_EDITLABELS is not offered.
+// Notifications to the parent (WM_NOTIFY with NMTREEVIEW):
+//   TVN_SELCHANGED   after every change of the selection, also by SelectItem and by deleting
+//                    the selected item (which selects its next sibling, else its previous
+//                    sibling, else its parent); action TVC_BYMOUSE, TVC_BYKEYBOARD or TVC_UNKNOWN.
+//   TVN_ITEMEXPANDING / TVN_ITEMEXPANDED   when the user opens or closes an item (button,
+//                    double-click, keys); a nonzero result of TVN_ITEMEXPANDING refuses it.
+//                    Expand() itself sends neither, as on the original platform.
+//   TVN_DELETEITEM   for every item deleted, children first, also when the tree is destroyed;
+//                    itemOld holds the item and its lParam.
+//   TVN_BEGINDRAG    when the left button is pressed on an item and the mouse moves beyond the
+//                    drag distance (not with TVS_DISABLEDRAGDROP); itemNew and ptDrag.
+//   NM_DBLCLK        on a double-click; a zero result lets the tree open or close the item.
+// Handles of deleted items are refused by every operation. Client coordinates are those of the
+// tree's visible area.
+#include "Wnd.h"
+
+class CImageList;
+
+class TDAPI CTreeCtrl : public CWnd {
+    DECLARE_DYNAMIC(CTreeCtrl)
+public:
+    CTreeCtrl() = default;
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    HTREEITEM InsertItem(LPTVINSERTSTRUCT lpInsertStruct);
+    HTREEITEM InsertItem(UINT nMask, LPCWSTR lpszItem, int nImage, int nSelectedImage, UINT nState, UINT nStateMask,
+                         LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter);
+    HTREEITEM InsertItem(LPCWSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent = TVI_ROOT,
+                         HTREEITEM hInsertAfter = TVI_LAST);
+    HTREEITEM InsertItem(LPCWSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
+    BOOL DeleteItem(HTREEITEM hItem);
+    BOOL DeleteAllItems();
+
+    UINT GetCount() const;
+    HTREEITEM GetNextItem(HTREEITEM hItem, UINT nCode) const;
+    HTREEITEM GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
+    HTREEITEM GetChildItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_CHILD); }
+    HTREEITEM GetNextSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXT); }
+    HTREEITEM GetPrevSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUS); }
+    HTREEITEM GetParentItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PARENT); }
+    HTREEITEM GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
+    HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXTVISIBLE); }
+    HTREEITEM GetPrevVisibleItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUSVISIBLE); }
+    HTREEITEM GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
+    HTREEITEM GetDropHilightItem() const { return GetNextItem(nullptr, TVGN_DROPHILITE); }
+    BOOL ItemHasChildren(HTREEITEM hItem) const;
+
+    BOOL GetItem(TVITEM* pItem) const;
+    BOOL SetItem(TVITEM* pItem);
+    CString GetItemText(HTREEITEM hItem) const;
+    BOOL SetItemText(HTREEITEM hItem, LPCWSTR lpszItem);
+    DWORD_PTR GetItemData(HTREEITEM hItem) const;
+    BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData);
+    BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
+    BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
+    UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const; // TVIS_EXPANDED, _SELECTED, _DROPHILITED
+    BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
+    BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
+
+    BOOL Expand(HTREEITEM hItem, UINT nCode); // TVE_EXPAND, TVE_COLLAPSE, TVE_TOGGLE
+    BOOL Select(HTREEITEM hItem, UINT nCode);  // TVGN_CARET, TVGN_DROPHILITE, TVGN_FIRSTVISIBLE
+    BOOL SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); }
+    BOOL SelectDropTarget(HTREEITEM hItem) { return Select(hItem, TVGN_DROPHILITE); }
+    BOOL EnsureVisible(HTREEITEM hItem); // opens the parents (without notifications) and scrolls
+    HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
+    HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
+
+    CImageList* SetImageList(CImageList* pImageList, int nImageListType); // the list stays the caller's
+    CImageList* GetImageList(int nImageListType) const;
+    // A picture of the item (its image and text) for dragging; the caller deletes it.
+    CImageList* CreateDragImage(HTREEITEM hItem);
+};

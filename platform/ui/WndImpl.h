@@ -1,0 +1,95 @@
+#pragma once
+// The platform's own side of a window handle; for platform/ui sources only.
+#include "Wnd.h"
+
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+enum class TdKind {
+    Foreign,  // a widget made elsewhere, given a handle on demand
+    Generic,  // a window of the program's own class, painted through WM_PAINT
+    Dialog,
+    Button,
+    GroupBox,
+    Static,
+    Edit,
+    ComboBox,
+    Tree,
+    Spin,
+    Grip,
+    ToolTip,
+};
+
+struct TdWindow : public QObject {
+    explicit TdWindow(QWidget* w);
+    ~TdWindow() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+    // Where client coordinates start: the viewport of a scroll area, else the widget.
+    QWidget* Client() const;
+
+    QWidget* widget;
+    CWnd* permanent = nullptr;
+    std::unique_ptr<CWnd> temporary;
+    TdKind kind = TdKind::Foreign;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND owner = nullptr; // the owner of a top-level window
+    bool alive = true;    // false from DestroyWindow on
+    HICON iconBig = nullptr;
+    HICON iconSmall = nullptr;
+    HFONT font = nullptr;
+    bool ownsFont = false;
+    int defId = 0; // a dialog's default button id, 0 for the template's
+    std::map<UINT_PTR, int> timers; // id -> Qt timer
+};
+
+// Makes the handle of a widget the platform creates, with its kind and styles.
+HWND TdNewWindow(QWidget* widget, TdKind kind, DWORD style, DWORD exStyle);
+// Runs a message through the window's CWnd (or the default processing when it has none).
+// *pDefaultRan tells whether the default processing ran, so that Qt may see the event.
+LRESULT TdDispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool* pDefaultRan = nullptr);
+// A control tells its parent: WM_COMMAND with its id and the code.
+void TdNotifyParentCommand(HWND hControl, UINT nCode);
+// A control tells its parent through WM_NOTIFY; the header's sender fields are filled in.
+LRESULT TdNotifyParent(HWND hControl, NMHDR* pHeader);
+// Asks WM_GETMINMAXINFO and applies the minimum tracking size to a top-level window.
+void TdApplyMinMax(HWND hWnd);
+// The Qt font of a font handle (its face and pixel height).
+QFont TdQFont(HFONT hFont);
+// The widget of a control kind made by the control layer (Controls.cpp).
+QWidget* TdMakeControlWidget(TdKind kind, DWORD style, QWidget* parent);
+// Text of a control as the original platform reads and writes it.
+QString TdControlText(HWND hWnd);
+void TdSetControlText(HWND hWnd, const QString& text);
+// The widget is being handled right now (an event or a signal of it is being delivered).
+class TdDispatchScope {
+public:
+    explicit TdDispatchScope(QWidget* w);
+    ~TdDispatchScope();
+    TdDispatchScope(const TdDispatchScope&) = delete;
+    TdDispatchScope& operator=(const TdDispatchScope&) = delete;
+};
+// Owner-drawn painting: paints through WM_DRAWITEM into the picture and returns it.
+void TdOwnerDraw(HWND hControl, UINT nCtlType, UINT nItemID, UINT nState, ULONG_PTR nItemData, QImage& picture);
+// The tree's widget (TreeCtrl.cpp).
+QWidget* TdMakeTreeWidget(DWORD style, QWidget* parent);
+// Size rules of some controls once their rectangle is set: a combo box's rectangle includes
+// its list, the grip sits in the corner, a spin joins its buddy.
+void TdAdjustControlGeometry(HWND hWnd, int nFieldHeight);
+// Deletes a tree's items with their notifications (the tree's part of WM_DESTROY).
+void TdTreeDestroyItems(HWND hWnd);
+// A control takes its accessible name from its label (or the fallback text when it has none).
+void TdNameByLabel(QWidget* control, QWidget* label, const QString& fallback);
+// Pictures of an image list (ImageList.cpp).
+QImage TdImageListImage(HIMAGELIST hList, int nIndex);
+int TdImageListAdd(HIMAGELIST hList, const QImage& image);

@@ -1,0 +1,42 @@
+#pragma once
+// Helpers for driving dialogs as a user would: find controls by id, click, type, pick list
+// entries, answer a modal window that a handler opens, and keep a picture of a window.
+#include "AfxWin.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace tdtest {
+
+// The control with that id in a window (a dialog's widget), or null.
+QWidget* Control(QWidget* window, int id);
+template <class T>
+T* ControlAs(QWidget* window, int id)
+{
+    return qobject_cast<T*>(Control(window, id));
+}
+QWidget* WidgetOf(const CWnd& wnd);
+
+// A left click in the middle of the control (a button: BN_CLICKED as from the mouse).
+void Click(QWidget* window, int id);
+// Focus on the control, all its text selected, then the keys of the text.
+void Type(QWidget* window, int id, const QString& text);
+// Opens the combo box's list and clicks the entry, as a user picks one.
+void Pick(QWidget* window, int id, int index);
+// A key press and release on the window's focused widget (or the window).
+void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Runs fn once, on the next modal window that appears above the one active now (polling
+// from the event loop, so it works inside DoModal). A window that does not appear within the
+// time fails the test and closes the modal windows, so that nothing hangs.
+void OnNextModal(std::function<void(QWidget*)> fn, int timeoutMs = 20000);
+// Runs the event loop until the condition holds; false when it never did.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// Writes a picture of the window to the build folder (ui-pictures/<name>[@2x].png) and
+// returns its path.
+QString SavePicture(QWidget* window, const QString& name);
+
+} // namespace tdtest

@@ -1,0 +1,374 @@
+// Trees, capture, owner drawing, icons and the settings store.
+#include "UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <string>
+#include <vector>
+
+using namespace tdtest;
+
+namespace {
+
+class CTreeDialog : public CDialog {
+public:
+    CTreeDialog() : CDialog(901) {}
+    CTreeCtrl m_tree;
+    std::vector<std::string> log;
+    bool m_bRefuseCollapse = false;
+    std::function<void()> m_onInit;
+
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 20, m_tree); }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (m_onInit)
+            m_onInit();
+        return TRUE;
+    }
+    std::string Text(HTREEITEM h) { return h ? m_tree.GetItemText(h).ToUtf8() : std::string("-"); }
+    void OnExpanding(NMHDR* p, LRESULT* r)
+    {
+        auto* nm = reinterpret_cast<NMTREEVIEW*>(p);
+        log.push_back((nm->action == TVE_EXPAND ? "expanding " : "collapsing ") + Text(nm->itemNew.hItem));
+        *r = m_bRefuseCollapse && nm->action == TVE_COLLAPSE;
+    }
+    void OnExpanded(NMHDR* p, LRESULT*) { log.push_back("expanded " + Text(reinterpret_cast<NMTREEVIEW*>(p)->itemNew.hItem)); }
+    void OnSelChanged(NMHDR* p, LRESULT*) { log.push_back("sel " + Text(reinterpret_cast<NMTREEVIEW*>(p)->itemNew.hItem)); }
+    void OnDeleteItem(NMHDR* p, LRESULT*)
+    {
+        auto* nm = reinterpret_cast<NMTREEVIEW*>(p);
+        log.push_back("delete " + Text(nm->itemOld.hItem) + " " + std::to_string(nm->itemOld.lParam));
+    }
+    void OnBeginDrag(NMHDR* p, LRESULT*) { log.push_back("drag " + Text(reinterpret_cast<NMTREEVIEW*>(p)->itemNew.hItem)); }
+    void OnDblClk(NMHDR*, LRESULT* r) { log.push_back("dblclk"); *r = 0; }
+    void OnMouseMove(UINT, CPoint pt) { log.push_back("move " + std::to_string(pt.x) + "," + std::to_string(pt.y)); }
+    void OnLButtonUp(UINT, CPoint) { log.push_back("up"); ReleaseCapture(); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTreeDialog, CDialog)
+    ON_NOTIFY(TVN_ITEMEXPANDING, 20, OnExpanding)
+    ON_NOTIFY(TVN_ITEMEXPANDED, 20, OnExpanded)
+    ON_NOTIFY(TVN_SELCHANGED, 20, OnSelChanged)
+    ON_NOTIFY(TVN_DELETEITEM, 20, OnDeleteItem)
+    ON_NOTIFY(TVN_BEGINDRAG, 20, OnBeginDrag)
+    ON_NOTIFY(NM_DBLCLK, 20, OnDblClk)
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+bool Has(const std::vector<std::string>& log, const std::string& s)
+{
+    return std::find(log.begin(), log.end(), s) != log.end();
+}
+
+} // namespace
+
+TEST(Tree, InsertWalkAndNotify)
+{
+    CTreeDialog dlg;
+    HTREEITEM a = nullptr, b = nullptr, c = nullptr, a1 = nullptr, a2 = nullptr;
+    dlg.m_onInit = [&] {
+        CTreeCtrl& t = dlg.m_tree;
+        b = t.InsertItem(u"b");
+        a = t.InsertItem(u"a", TVI_ROOT, TVI_FIRST);
+        c = t.InsertItem(u"c", TVI_ROOT, b);
+        a2 = t.InsertItem(u"a2", a);
+        a1 = t.InsertItem(u"a1", a, TVI_FIRST);
+        t.SetItemData(a1, 11);
+        t.SetItemData(a2, 12);
+        t.SetItemData(a, 10);
+    };
+    OnNextModal([&](QWidget* w) {
+        CTreeCtrl& t = dlg.m_tree;
+        // The walks.
+        EXPECT_EQ(t.GetRootItem(), a);
+        EXPECT_EQ(t.GetNextSiblingItem(a), b);
+        EXPECT_EQ(t.GetNextSiblingItem(b), c);
+        EXPECT_EQ(t.GetNextSiblingItem(c), nullptr);
+        EXPECT_EQ(t.GetPrevSiblingItem(b), a);
+        EXPECT_EQ(t.GetChildItem(a), a1);
+        EXPECT_EQ(t.GetParentItem(a2), a);
+        EXPECT_EQ(t.GetParentItem(a), nullptr);
+        EXPECT_EQ(t.GetCount(), 5u);
+        EXPECT_EQ(t.GetNextVisibleItem(a), b); // a is closed
+        // Expand() itself tells nobody; the user's expanding does, and can be refused.
+        t.Expand(a, TVE_EXPAND);
+        EXPECT_TRUE(dlg.log.empty());
+        EXPECT_EQ(t.GetItemState(a, TVIS_EXPANDED), TVIS_EXPANDED);
+        EXPECT_EQ(t.GetNextVisibleItem(a), a1);
+        auto* tree = ControlAs<QTreeWidget>(w, 20);
+        dlg.m_bRefuseCollapse = true;
+        tree->collapseItem(tree->topLevelItem(0)); // as the user's click on its button
+        EXPECT_TRUE(Has(dlg.log, "collapsing a")) << (dlg.log.empty() ? std::string("(none)") : dlg.log.back());
+        EXPECT_FALSE(Has(dlg.log, "expanded a"));
+        EXPECT_EQ(t.GetItemState(a, TVIS_EXPANDED), TVIS_EXPANDED);
+        dlg.m_bRefuseCollapse = false;
+        tree->collapseItem(tree->topLevelItem(0));
+        tree->expandItem(tree->topLevelItem(0));
+        EXPECT_TRUE(Has(dlg.log, "expanding a"));
+        EXPECT_TRUE(Has(dlg.log, "expanded a"));
+        // Selection, by program and by deleting the selected item.
+        dlg.log.clear();
+        t.SelectItem(a2);
+        EXPECT_EQ(dlg.log, std::vector<std::string>{"sel a2"});
+        EXPECT_EQ(t.GetSelectedItem(), a2);
+        dlg.log.clear();
+        t.DeleteItem(a2);
+        EXPECT_EQ(dlg.log, (std::vector<std::string>{"delete a2 12", "sel a1"})); // previous sibling
+        dlg.log.clear();
+        t.DeleteItem(a); // children first
+        EXPECT_EQ(dlg.log, (std::vector<std::string>{"delete a1 11", "delete a 10", "sel b"}));
+        EXPECT_EQ(t.GetItemText(a), CString()); // a gone handle is refused
+        EXPECT_FALSE(t.SetItemText(a, u"x"));
+        // Hit test, drop target, double-click.
+        RECT rc{};
+        ASSERT_TRUE(t.GetItemRect(c, &rc, TRUE));
+        UINT flags = 0;
+        EXPECT_EQ(t.HitTest(CPoint(rc.left + 2, (rc.top + rc.bottom) / 2), &flags), c);
+        EXPECT_TRUE(flags & TVHT_ONITEM);
+        EXPECT_EQ(t.HitTest(CPoint(5, tree->viewport()->height() - 2), &flags), nullptr);
+        t.SelectDropTarget(c);
+        EXPECT_EQ(t.GetDropHilightItem(), c);
+        EXPECT_EQ(t.GetItemState(c, TVIS_DROPHILITED), TVIS_DROPHILITED);
+        t.SelectDropTarget(nullptr);
+        EXPECT_EQ(t.GetDropHilightItem(), nullptr);
+        QPoint centre(rc.left + 4, (rc.top + rc.bottom) / 2);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, centre);
+        EXPECT_TRUE(Has(dlg.log, "dblclk"));
+        // A drag from an item, then the mouse held by the dialog: its moves arrive there.
+        dlg.log.clear();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, centre);
+        QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(0, 20)),
+                         QPointF(tree->viewport()->mapToGlobal(centre + QPoint(0, 20))), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(tree->viewport(), &move);
+        EXPECT_TRUE(Has(dlg.log, "drag c"));
+        dlg.SetCapture();
+        EXPECT_EQ(CWnd::GetCapture(), &dlg);
+        QMouseEvent move2(QEvent::MouseMove, QPointF(centre + QPoint(3, 25)),
+                          QPointF(tree->viewport()->mapToGlobal(centre + QPoint(3, 25))), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(tree->viewport(), &move2);
+        POINT expect{centre.x() + 3, centre.y() + 25};
+        ::ClientToScreen(t.m_hWnd, &expect);
+        ::ScreenToClient(dlg.m_hWnd, &expect);
+        EXPECT_TRUE(Has(dlg.log, "move " + std::to_string(expect.x) + "," + std::to_string(expect.y)));
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, centre + QPoint(3, 25));
+        EXPECT_TRUE(Has(dlg.log, "up"));
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        // The tree's own window is what lies under its items on the screen.
+        POINT sp{centre.x(), centre.y()};
+        ::ClientToScreen(t.m_hWnd, &sp);
+        EXPECT_EQ(CWnd::WindowFromPoint(sp), CWnd::FromHandle(t.m_hWnd));
+        // A drag picture that follows the cursor.
+        CImageList* drag = t.CreateDragImage(c);
+        ASSERT_NE(drag, nullptr);
+        EXPECT_TRUE(drag->BeginDrag(0, CPoint(8, 8)));
+        EXPECT_TRUE(CImageList::DragEnter(nullptr, CPoint(100, 120)));
+        ASSERT_NE(CImageList::TdDragWindow(), nullptr);
+        EXPECT_EQ(CImageList::TdDragWindow()->pos(), QPoint(92, 112));
+        CImageList::DragMove(CPoint(150, 160));
+        EXPECT_EQ(CImageList::TdDragWindow()->pos(), QPoint(142, 152));
+        CImageList::DragLeave(nullptr);
+        CImageList::EndDrag();
+        EXPECT_EQ(CImageList::TdDragWindow(), nullptr);
+        delete drag;
+        dlg.log.clear();
+        Key(w, Qt::Key_Escape);
+    });
+    dlg.DoModal();
+    // Destroying the tree deleted what was left, each with its notification.
+    EXPECT_EQ(dlg.log, (std::vector<std::string>{"delete b 0", "delete c 0"}));
+}
+
+namespace {
+
+// An owner-drawn button: its owner paints it through the platform's device context.
+class COwnerButton : public CButton {
+public:
+    int m_nDrawn = 0;
+    UINT m_nLastState = 0;
+    void PreSubclassWindow() override { ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW); }
+    void DrawItem(LPDRAWITEMSTRUCT dis) override
+    {
+        ++m_nDrawn;
+        m_nLastState = dis->itemState;
+        CDC dc;
+        dc.Attach(dis->hDC);
+        dc.FillSolidRect(&dis->rcItem, RGB(10, 200, 30));
+        dc.Detach();
+    }
+    void OnClicked() { m_bClicked = true; }
+    bool m_bClicked = false;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(COwnerButton, CButton)
+    ON_CONTROL_REFLECT(BN_CLICKED, OnClicked)
+END_MESSAGE_MAP()
+
+class COwnerDialog : public CTreeDialog {
+public:
+    COwnerButton m_button;
+    bool m_bParentSawClick = false;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 1, m_button); }
+    void OnOkClicked() { m_bParentSawClick = true; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(COwnerDialog, CTreeDialog)
+    ON_BN_CLICKED(1, OnOkClicked)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(Controls, OwnerDrawnButtonAndReflectedClick)
+{
+    COwnerDialog dlg;
+    OnNextModal([&](QWidget* w) {
+        QWidget* b = Control(w, 1);
+        QImage shot = b->grab().toImage();
+        EXPECT_GT(dlg.m_button.m_nDrawn, 0);
+        EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(10, 200, 30));
+        EXPECT_EQ(dlg.m_button.GetStyle() & BS_TYPEMASK, BS_OWNERDRAW);
+        Control(w, 1)->setEnabled(false);
+        b->grab();
+        EXPECT_TRUE(dlg.m_button.m_nLastState & ODS_DISABLED);
+        Control(w, 1)->setEnabled(true);
+        // The button takes its own click; the parent never sees it.
+        Click(w, 1);
+        EXPECT_TRUE(dlg.m_button.m_bClicked);
+        EXPECT_FALSE(dlg.m_bParentSawClick);
+        Key(w, Qt::Key_Escape);
+    });
+    dlg.DoModal();
+}
+
+TEST(Icons, OurIconsAreSixteenSquareWithAMask)
+{
+    for (UINT id : {235u, 236u, 31717u, 31718u, 131u}) {
+        SCOPED_TRACE(id);
+        HICON icon = AfxGetApp()->LoadIcon(id);
+        ASSERT_NE(icon, nullptr);
+        const QImage* image = TdIconImage(icon);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->size(), QSize(16, 16));
+        EXPECT_EQ(qAlpha(image->pixel(0, 0)), 0); // the corner is masked
+        int opaque = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                opaque += qAlpha(image->pixel(x, y)) == 255;
+        EXPECT_GT(opaque, 40);
+        CImageList list;
+        ASSERT_TRUE(list.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1));
+        EXPECT_EQ(list.Add(icon), 0);
+        EXPECT_EQ(list.GetImageCount(), 1);
+        DestroyIcon(icon);
+    }
+    EXPECT_EQ(AfxGetApp()->LoadIcon(4242), nullptr);
+}
+
+// ---- the settings store ----
+
+namespace {
+
+QString StorePath()
+{
+    return QString::fromStdString(TdSettingsFilePath().ToUtf8());
+}
+
+} // namespace
+
+TEST(Settings, ProfileRoundTripAndDamage)
+{
+    CWinApp* app = AfxGetApp();
+    QFile::remove(StorePath());
+    EXPECT_EQ(app->GetProfileString(u"Settings", u"LastExpanded", u"none"), CString(u"none"));
+    EXPECT_TRUE(app->WriteProfileString(u"Settings", u"LastExpanded", u"Folder | with, commas = and \u00e9"));
+    EXPECT_EQ(app->GetProfileString(u"Settings", u"LastExpanded"), CString(u"Folder | with, commas = and \u00e9"));
+    EXPECT_TRUE(app->WriteProfileInt(u"Settings", u"Count", -3));
+    EXPECT_EQ(static_cast<int>(app->GetProfileInt(u"Settings", u"Count", 0)), -3);
+    // Stored under the host's key and profile, one group per key path.
+    QFile f(StorePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("TierdropHost"));
+    f.close();
+
+    // Damaged stores read as empty and never crash.
+    const QByteArray damaged[] = {QByteArray("\xff\xfe\x00[[[\x01\x02", 9), QByteArray("[Software\n=\n\\\\\\"),
+                                  QByteArray(5 * 1024 * 1024, 'x')};
+    for (const QByteArray& bytes : damaged) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        EXPECT_EQ(app->GetProfileString(u"Settings", u"LastExpanded", u"d"), CString(u"d"));
+    }
+}
+
+TEST(Settings, UnwritableStoreKeepsWhatItHad)
+{
+    CWinApp* app = AfxGetApp();
+    QFile::remove(StorePath());
+    ASSERT_TRUE(app->WriteProfileString(u"Settings", u"LastExpanded", u"kept"));
+    QFile::setPermissions(StorePath(), QFile::ReadOwner);
+    if (QFileInfo(StorePath()).isWritable())
+        GTEST_SKIP() << "running with rights that ignore file permissions";
+    const QByteArray before = [] { QFile g(StorePath()); g.open(QIODevice::ReadOnly); return g.readAll(); }();
+    EXPECT_FALSE(app->WriteProfileString(u"Settings", u"LastExpanded", u"lost"));
+    QFile g(StorePath());
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), before);
+    EXPECT_EQ(app->GetProfileString(u"Settings", u"LastExpanded"), CString(u"kept"));
+    QFile::setPermissions(StorePath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Run as a child: writes its values, or checks them.
+TEST(Settings, ChildWriter)
+{
+    const QByteArray role = qgetenv("TD_SETTINGS_CHILD");
+    if (role.isEmpty())
+        GTEST_SKIP() << "only run by the cross-process test";
+    CWinApp* app = AfxGetApp();
+    const CString section = CString::FromUtf8(role.toStdString());
+    for (int i = 0; i < 40; ++i) {
+        CString entry;
+        entry.Format(u"v%d", i);
+        ASSERT_TRUE(app->WriteProfileString(section, entry, section + entry));
+    }
+}
+
+TEST(Settings, TwoProcessesWriteAtOnceAndTheNextReadsAll)
+{
+    QFile::remove(StorePath());
+    const QString exe = QCoreApplication::applicationFilePath();
+    std::vector<QProcess*> children;
+    for (const char* role : {"A", "B"}) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TD_SETTINGS_CHILD"), QString::fromLatin1(role));
+        env.insert(QStringLiteral("TD_KEEP_CONFIG"), QStringLiteral("1"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"));
+        p->setProcessEnvironment(env);
+        p->start(exe, {QStringLiteral("--gtest_filter=Settings.ChildWriter")});
+        children.push_back(p);
+    }
+    for (QProcess* p : children) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+        delete p;
+    }
+    CWinApp* app = AfxGetApp();
+    for (const char16_t* section : {u"A", u"B"})
+        for (int i = 0; i < 40; ++i) {
+            CString entry;
+            entry.Format(u"v%d", i);
+            EXPECT_EQ(app->GetProfileString(section, entry), CString(section) + entry);
+        }
+}

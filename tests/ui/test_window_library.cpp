@@ -1,0 +1,368 @@
+// The window library over Qt: templates, modal runs, message maps, data exchange, controls.
+#include "UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <string>
+#include <vector>
+
+using namespace tdtest;
+
+namespace {
+
+// Templates of this test, found through the resource chain like the module's own.
+const char kTestDialog[] = R"(# a dialog of every control kind
+DIALOG  200 120
+CAPTION "Test"
+FONT    8 "MS Shell Dlg"
+STYLE   DS_MODALFRAME WS_POPUP WS_CAPTION WS_SYSMENU
+CONTROL 65535 STATIC   "&Name:"   7  7  40 12 SS_LEFT
+CONTROL 10    EDIT     ""        50  7 100 12 WS_BORDER WS_TABSTOP
+CONTROL 65535 STATIC   "&Count:"  7 24  40 12 SS_LEFT
+CONTROL 11    EDIT     ""        50 24  40 12 WS_BORDER WS_TABSTOP
+CONTROL 12    msctls_updown32 "" 90 24  11 14 UDS_AUTOBUDDY UDS_ALIGNRIGHT UDS_SETBUDDYINT UDS_ARROWKEYS UDS_NOTHOUSANDS
+CONTROL 13    COMBOBOX ""        50 41 100 60 CBS_DROPDOWNLIST CBS_SORT WS_TABSTOP
+CONTROL 14    COMBOBOX ""        50 58 100 60 CBS_DROPDOWN WS_TABSTOP
+CONTROL 15    BUTTON   "&Other"  7 100  50 14 WS_TABSTOP
+CONTROL 1     BUTTON   "OK"     90 100  50 14 BS_DEFPUSHBUTTON WS_TABSTOP
+CONTROL 2     BUTTON   "Cancel" 145 100 50 14 WS_TABSTOP
+ITEMS   13 "pear" "Apple" "banana"
+ITEMS   14 "_blank" "_self"
+)";
+
+const char kTreeDialog[] = R"(DIALOG 160 120
+CAPTION "Tree"
+FONT 8 "MS Sans Serif"
+STYLE WS_POPUP WS_CAPTION WS_SYSMENU WS_THICKFRAME
+CONTROL 20 SysTreeView32 "" 5 5 150 90 WS_BORDER WS_TABSTOP TVS_HASBUTTONS TVS_HASLINES TVS_SHOWSELALWAYS
+CONTROL 1  BUTTON "OK" 50 100 50 14 BS_DEFPUSHBUTTON WS_TABSTOP
+CONTROL 2  BUTTON "Cancel" 105 100 50 14 WS_TABSTOP
+)";
+
+const TdResourceEntry kTestResources[] = {
+    {5, nullptr, 900, nullptr, reinterpret_cast<const BYTE*>(kTestDialog), sizeof kTestDialog - 1},
+    {5, nullptr, 901, nullptr, reinterpret_cast<const BYTE*>(kTreeDialog), sizeof kTreeDialog - 1},
+};
+
+struct RegisterTestResources {
+    RegisterTestResources()
+    {
+        AfxSetResourceHandle(TdRegisterModuleHandle(reinterpret_cast<HMODULE>(0x7E00), "", kTestResources, 2));
+    }
+} g_register;
+
+constexpr UINT WM_TEST_PING = WM_APP + 7;
+
+// Records what reaches it, in order.
+class CTestDialog : public CDialog {
+public:
+    explicit CTestDialog(UINT id = 900) : CDialog(id) {}
+    std::vector<std::string> log;
+    CString m_strName = u"Ada";
+    int m_nCount = 5;
+    int m_nFruit = 1;
+    CString m_strTarget = u"_self";
+    int m_nComboCountAtInit = -1;
+    bool m_bDdxAfterCount = false;
+    CComboBox m_combo;
+    CSpinButtonCtrl m_spin;
+
+    BOOL OnInitDialog() override
+    {
+        m_nComboCountAtInit = CComboBox::FromHandle(::GetDlgItem(m_hWnd, 13)) ? static_cast<int>(
+                                  qobject_cast<QComboBox*>(TdWidgetFromHandle(::GetDlgItem(m_hWnd, 13)))->count())
+                                                                              : -1;
+        log.push_back("init");
+        return CDialog::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, 13, m_combo);
+        DDX_Control(pDX, 12, m_spin);
+        DDX_Text(pDX, 10, m_strName);
+        DDX_Text(pDX, 11, m_nCount);
+        m_bDdxAfterCount = true;
+        DDX_CBIndex(pDX, 13, m_nFruit);
+        DDX_CBString(pDX, 14, m_strTarget);
+    }
+    void OnOK() override
+    {
+        log.push_back("ok");
+        CDialog::OnOK();
+    }
+    void OnCancel() override
+    {
+        log.push_back("cancel");
+        CDialog::OnCancel();
+    }
+    void OnOther() { log.push_back("other"); }
+    void OnNameChange() { log.push_back("name-change"); }
+    void OnFruit() { log.push_back("fruit"); }
+    LRESULT OnPing(WPARAM w, LPARAM l)
+    {
+        log.push_back("ping " + std::to_string(w) + " " + std::to_string(l));
+        return 42;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestDialog, CDialog)
+    ON_BN_CLICKED(15, OnOther)
+    ON_EN_CHANGE(10, OnNameChange)
+    ON_CBN_SELCHANGE(13, OnFruit)
+    ON_MESSAGE(WM_TEST_PING, OnPing)
+END_MESSAGE_MAP()
+
+bool Has(const std::vector<std::string>& log, const std::string& s)
+{
+    return std::find(log.begin(), log.end(), s) != log.end();
+}
+
+} // namespace
+
+TEST(DialogTemplate, ParsesAndRefuses)
+{
+    TdDialogTemplate t;
+    std::string error;
+    ASSERT_TRUE(TdParseDialogTemplate(kTestDialog, sizeof kTestDialog - 1, t, &error)) << error;
+    EXPECT_EQ(t.strCaption, CString(u"Test"));
+    EXPECT_EQ(t.size.cx, 200);
+    EXPECT_EQ(t.items.size(), 10u);
+    EXPECT_EQ(t.items[1].nID, 10);
+    EXPECT_EQ(t.items[1].dwStyle, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP);
+    EXPECT_EQ(t.items[1].rc.right, 150);
+    EXPECT_EQ(t.comboItems.size(), 2u);
+
+    const struct {
+        const char* text;
+        const char* fault;
+    } bad[] = {
+        {"CAPTION \"x\"\n", "no DIALOG line"},
+        {"DIALOG 10 10\nCONTROL 1 BUTTON \"OK\" 1 2 3\n", "line 2"},
+        {"DIALOG 10 10\nCONTROL 1 BUTTON \"OK 1 2 3 4\n", "closing quote"},
+        {"DIALOG 10 10\nCONTROL 1 BUTTON \"OK\" 1 2 3 4 WS_NOSUCH\n", "unknown style"},
+        {"DIALOG 10 10\nFROB\n", "unknown line"},
+        {"DIALOG 0 10\n", "width"},
+    };
+    for (const auto& c : bad) {
+        error.clear();
+        EXPECT_FALSE(TdParseDialogTemplate(c.text, strlen(c.text), t, &error)) << c.text;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
+    // "NOT" takes a style away; a quote inside a text is doubled.
+    const char hidden[] = "DIALOG 10 10\nCONTROL 3 STATIC \"say \"\"hi\"\"\" 0 0 5 5 NOT WS_VISIBLE\n";
+    ASSERT_TRUE(TdParseDialogTemplate(hidden, sizeof hidden - 1, t, &error)) << error;
+    EXPECT_EQ(t.items[0].dwStyle, WS_CHILD);
+    EXPECT_EQ(t.items[0].strText, CString(u"say \"hi\""));
+}
+
+TEST(DialogTemplate, BaseUnitsOfTheStandInFont)
+{
+    EXPECT_EQ(TdDialogFontFace(u"MS Shell Dlg"), CString(u"Liberation Sans"));
+    EXPECT_EQ(TdDialogFontFace(u"ms sans serif"), CString(u"Liberation Sans"));
+    EXPECT_EQ(TdDialogFontFace(u"DejaVu Sans"), CString(u"DejaVu Sans"));
+    SIZE units = TdDialogBaseUnits(u"MS Shell Dlg", 8);
+    // Liberation Sans at 8 points, 96 dots per inch: 11-pixel em.
+    EXPECT_EQ(units.cx, 6);
+    EXPECT_EQ(units.cy, 12);
+    RECT px = TdMapDialogRect({7, 8, 292, 229}, units);
+    EXPECT_EQ(px.left, 11);
+    EXPECT_EQ(px.top, 12);
+    EXPECT_EQ(px.right, 438);
+    EXPECT_EQ(px.bottom, 344);
+}
+
+TEST(Dialog, ControlsAndEntriesAreThereBeforeInit)
+{
+    CTestDialog dlg;
+    OnNextModal([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Test"));
+        auto* combo = ControlAs<QComboBox>(w, 13);
+        ASSERT_NE(combo, nullptr);
+        // Sorted without regard to case; the member's index selected by the exchange.
+        EXPECT_EQ(combo->itemText(0), QStringLiteral("Apple"));
+        EXPECT_EQ(combo->itemText(2), QStringLiteral("pear"));
+        EXPECT_EQ(combo->currentIndex(), 1);
+        EXPECT_EQ(ControlAs<QLineEdit>(w, 10)->text(), QStringLiteral("Ada"));
+        EXPECT_EQ(ControlAs<QLineEdit>(w, 11)->text(), QStringLiteral("5"));
+        EXPECT_EQ(ControlAs<QComboBox>(w, 14)->currentText(), QStringLiteral("_self"));
+        // Accessible names come from the labels; the first control with a tab stop has the focus.
+        EXPECT_EQ(Control(w, 10)->accessibleName(), QStringLiteral("Name"));
+        EXPECT_EQ(Control(w, 11)->accessibleName(), QStringLiteral("Count"));
+        EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Control(w, 10); }));
+        Key(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nComboCountAtInit, 3);
+    // Setting the edit's text during the exchange sent EN_CHANGE, which the lockout dropped.
+    EXPECT_FALSE(Has(dlg.log, "name-change"));
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST(Dialog, KeysAndCloseBox)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> act;
+        INT_PTR result;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"enter presses the default button", [](QWidget* w) { Key(w, Qt::Key_Return); }, IDOK, "ok"},
+        {"enter on a focused button presses it",
+         [](QWidget* w) {
+             Control(w, 15)->setFocus();
+             Key(w, Qt::Key_Return);
+             Key(w, Qt::Key_Escape);
+         },
+         IDCANCEL, "other"},
+        {"escape cancels", [](QWidget* w) { Key(w, Qt::Key_Escape); }, IDCANCEL, "cancel"},
+        {"the close box cancels", [](QWidget* w) { w->close(); }, IDCANCEL, "cancel"},
+        {"a disabled default button ignores enter",
+         [](QWidget* w) {
+             Control(w, 1)->setEnabled(false);
+             Key(w, Qt::Key_Return);
+             Key(w, Qt::Key_Escape);
+         },
+         IDCANCEL, "cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestDialog dlg;
+        OnNextModal(c.act);
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        EXPECT_TRUE(Has(dlg.log, c.logged));
+        if (std::string(c.name).find("disabled") != std::string::npos) {
+            EXPECT_FALSE(Has(dlg.log, "ok"));
+        }
+    }
+}
+
+TEST(Dialog, NonIntegerStopsTheExchangeAtThatEdit)
+{
+    const char* texts[] = {"abc", "", "12x", "99999999999", "+"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        CTestDialog dlg;
+        bool asked = false;
+        OnNextModal([&](QWidget* w) {
+            Type(w, 11, QString::fromUtf8(text));
+            dlg.m_bDdxAfterCount = false;
+            OnNextModal([&](QWidget* box) {
+                asked = qobject_cast<QMessageBox*>(box) &&
+                        static_cast<QMessageBox*>(box)->text() == QStringLiteral("Please enter an integer.");
+                Key(box, Qt::Key_Return);
+            });
+            Key(w, Qt::Key_Return);
+            // The dialog stays, the focus is on the refused edit, the rest was not exchanged.
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Control(w, 11); }));
+            EXPECT_FALSE(dlg.m_bDdxAfterCount);
+            Type(w, 11, QStringLiteral(" -7 "));
+            Key(w, Qt::Key_Return);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(dlg.m_nCount, -7);
+    }
+}
+
+TEST(Dialog, MessagesThroughTheMap)
+{
+    CTestDialog dlg;
+    OnNextModal([&](QWidget* w) {
+        HWND h = dlg.m_hWnd;
+        EXPECT_EQ(SendMessage(h, WM_TEST_PING, 3, 4), 42);
+        EXPECT_TRUE(PostMessage(h, WM_TEST_PING, 5, 6));
+        EXPECT_FALSE(Has(dlg.log, "ping 5 6")); // not before the event loop delivers it
+        EXPECT_TRUE(WaitFor([&] { return Has(dlg.log, "ping 5 6"); }));
+        // A user's change of the edit and a pick in the list reach their handlers.
+        Type(w, 10, QStringLiteral("Bo"));
+        EXPECT_TRUE(Has(dlg.log, "name-change"));
+        Pick(w, 13, 2);
+        EXPECT_TRUE(Has(dlg.log, "fruit"));
+        // SetCurSel is not a user's pick.
+        EXPECT_TRUE(Has(dlg.log, "ping 3 4"));
+        dlg.log.clear();
+        dlg.m_combo.SetCurSel(0);
+        EXPECT_FALSE(Has(dlg.log, "fruit"));
+        Click(w, 1);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName, CString(u"Bo"));
+    EXPECT_EQ(dlg.m_nFruit, 0);
+}
+
+TEST(Controls, ComboBoxSearchesAndData)
+{
+    CTestDialog dlg;
+    OnNextModal([&](QWidget* w) {
+        CComboBox& c = dlg.m_combo;
+        EXPECT_EQ(c.AddString(u"apricot"), 1); // after "Apple", before "banana"
+        EXPECT_EQ(c.GetCount(), 4);
+        const struct {
+            int after;
+            const char16_t* text;
+            bool exact;
+            int found;
+        } finds[] = {
+            {-1, u"ap", false, 0}, {0, u"ap", false, 1}, {1, u"ap", false, 0}, {-1, u"APPLE", true, 0},
+            {-1, u"app", true, CB_ERR}, {-1, u"zz", false, CB_ERR}, {2, u"PEAR", true, 3},
+        };
+        for (const auto& f : finds)
+            EXPECT_EQ(f.exact ? c.FindStringExact(f.after, f.text) : c.FindString(f.after, f.text), f.found)
+                << CString(f.text).ToUtf8() << " after " << f.after;
+        EXPECT_EQ(c.SelectString(-1, u"BAN"), 2);
+        EXPECT_EQ(c.GetCurSel(), 2);
+        EXPECT_EQ(c.SelectString(-1, u"kiwi"), CB_ERR);
+        EXPECT_EQ(c.GetCurSel(), 2); // unchanged
+        c.SetItemData(2, 77);
+        c.AddString(u"a"); // moves "banana" down, with its data
+        EXPECT_EQ(c.GetItemData(3), 77u);
+        CString text;
+        c.GetLBText(3, text);
+        EXPECT_EQ(text, CString(u"banana"));
+        EXPECT_EQ(c.DeleteString(0), 4);
+        EXPECT_EQ(c.SetCurSel(9), CB_ERR);
+        EXPECT_EQ(c.GetCurSel(), CB_ERR);
+        Key(w, Qt::Key_Escape);
+    });
+    dlg.DoModal();
+}
+
+TEST(Controls, SpinStepsItsBuddy)
+{
+    CTestDialog dlg;
+    OnNextModal([&](QWidget* w) {
+        CSpinButtonCtrl& s = dlg.m_spin;
+        auto* edit = ControlAs<QLineEdit>(w, 11);
+        // Joined to the edit before it, inside its right edge.
+        EXPECT_EQ(s.GetBuddy()->GetWidget(), edit);
+        EXPECT_EQ(Control(w, 12)->geometry().right(), edit->geometry().right() + Control(w, 12)->width());
+        s.SetRange32(0, 1500);
+        edit->setFocus();
+        Key(w, Qt::Key_Up); // from the buddy's 5
+        EXPECT_EQ(edit->text(), QStringLiteral("6"));
+        s.SetPos32(1200);
+        EXPECT_EQ(edit->text(), QStringLiteral("1200")); // no thousands separator
+        s.SetPos32(0);
+        Key(w, Qt::Key_Down);
+        EXPECT_EQ(edit->text(), QStringLiteral("0")); // stays at the lower end
+        QWidget* spin = Control(w, 12);
+        QTest::mousePress(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, 2));
+        QTest::mouseRelease(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, 2));
+        EXPECT_EQ(edit->text(), QStringLiteral("1"));
+        EXPECT_EQ(s.GetPos32(), 1);
+        Key(w, Qt::Key_Escape);
+    });
+    dlg.DoModal();
+}
