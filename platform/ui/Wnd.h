@@ -132,7 +132,7 @@ public:
     // lpszClassName: one of the WC_ classes of WinUser.h, or a name from AfxRegisterWndClass.
     // A WS_CHILD window lives in its parent; any other is a top-level window owned by the parent.
     // PreSubclassWindow runs when the window is attached, then WM_CREATE is sent.
-    virtual BOOL Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+    BOOL Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                         CWnd* pParentWnd, UINT nID);
     virtual BOOL CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, int x, int y,
                           int nWidth, int nHeight, HWND hWndParent, UINT nIDorHMenu, void* lpParam = nullptr);
