@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static CWinApp app(u"TierdropHost", u"tierdrop-host");
     g_module = new CLoadedModule(ProgramFolder() + "/Tierdrop.uswx"); // as the host loads it
     // A memory-backed folder where there is one: each run writes the file.
-    std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp";
     std::string templ = base + "/td-fuzz-project-XXXXXX";
     if (!::mkdtemp(templ.data()))
         std::abort();

@@ -101,7 +101,8 @@ void CheckSubFolderLinks(const std::string& base, const CStringArray& folders)
             char* real = ::realpath(path.c_str(), nullptr);
             const std::string to = real ? real : "";
             std::free(real);
-            const bool inside = !to.empty() && (to == root || to.compare(0, root.size() + 1, root + "/") == 0 || root == "/");
+            const bool inside =
+                !to.empty() && (root == "/" || to == root || to.compare(0, root.size() + 1, root + "/") == 0);
             if (!inside || !IsFolder(to))
                 throw HostError{"the sub-folder '" + path + "' of the publish folder is a link " +
                                 (to.empty() ? std::string("that leads nowhere")

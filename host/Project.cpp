@@ -92,8 +92,10 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes, bool
     const std::string target = SaveTarget(path, bExists);
     const std::string kept = bExists ? "; the file there is unchanged" : "; nothing was written";
     CReplacingFile file;
-    if (!file.Create(target) || !file.Write(bytes.data(), bytes.size()))
-        throw HostError{"cannot save '" + path + "': " + std::strerror(errno) + kept};
+    if (!file.Create(target) || !file.Write(bytes.data(), bytes.size())) {
+        const int err = errno;
+        throw HostError{"cannot save '" + path + "': " + std::strerror(err) + kept};
+    }
     if (!file.Commit(CReplacingFile::durable | (bMayReplace ? 0 : CReplacingFile::noReplace))) {
         const int err = errno;
         if (file.IsReplaced())
@@ -108,9 +110,10 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes, bool
 void WriteSiteFile(const std::string& path, const std::string& bytes)
 {
     CReplacingFile file;
-    if (!file.Create(path) || !file.Write(bytes.data(), bytes.size()) || !file.Commit())
-        throw HostError{"cannot write '" + path + "': " + std::strerror(errno) +
-                        " (a file there before is unchanged)"};
+    if (!file.Create(path) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
+        const int err = errno;
+        throw HostError{"cannot write '" + path + "': " + std::strerror(err) + " (a file there before is unchanged)"};
+    }
 }
 
 CProjectFile::CProjectFile(std::string path) : m_path(std::move(path))

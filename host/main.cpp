@@ -163,8 +163,11 @@ int main(int argc, char** argv)
     std::vector<std::string> words(argv + 1, argv + argc);
     // Every argument may reach the module as text, so each must be the text it looks like.
     try {
-        for (size_t i = 0; i < words.size(); ++i)
-            DecodeOutside(words[i], "argument " + std::to_string(i + 1));
+        for (size_t i = 0; i < words.size(); ++i) {
+            const bool afterOption = i > 0 && words[i - 1].compare(0, 2, "--") == 0;
+            DecodeOutside(words[i],
+                          "argument " + std::to_string(i + 1) + (afterOption ? ", after " + words[i - 1] + "," : ""));
+        }
     } catch (const HostError& e) {
         std::cerr << "tierdrop-host: " << e.message << "\n";
         return 1;

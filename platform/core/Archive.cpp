@@ -239,7 +239,10 @@ void CFile::Close()
 
 CMemFile::CMemFile(UINT nGrowBytes) : m_nGrowBytes(nGrowBytes ? nGrowBytes : 1024) {}
 
-CMemFile::CMemFile(const BYTE* lpBuffer, size_t nBufferSize) : m_data(lpBuffer, lpBuffer + nBufferSize), m_nGrowBytes(0) {}
+CMemFile::CMemFile(const BYTE* lpBuffer, size_t nBufferSize)
+    : m_data(lpBuffer, lpBuffer + nBufferSize), m_nGrowBytes(0)
+{
+}
 
 UINT CMemFile::Read(void* lpBuf, UINT nCount)
 {

@@ -185,8 +185,9 @@ std::string RandomName()
     unsigned char bytes[8];
     if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
         // Only a uniqueness hint: O_EXCL decides.
-        unsigned long long v = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull ^
-                               static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        unsigned long long v =
+            static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<unsigned long long>(now);
         for (auto& b : bytes) {
             b = static_cast<unsigned char>(v);
             v = v * 6364136223846793005ull + 1442695040888963407ull;
@@ -282,7 +283,8 @@ bool CReplacingFile::Create(const std::string& path)
         errno = EISDIR;
         return false;
     }
-    const std::string prefix = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." + name.substr(0, 200) + ".";
+    const std::string folder = path.substr(0, slash == std::string::npos ? 0 : slash + 1);
+    const std::string prefix = folder + "." + name.substr(0, 200) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = prefix + RandomName() + ".tmp";
         // Exclusive and never through a link: whatever stands at this name is not ours to write.

@@ -12,7 +12,7 @@ before=$(sum "$T/p.tdp")
 mkdir -p "$T/site"
 out=$("$HOST" publish "$T/p.tdp" "$T/site/out" --folder $'js|\xc0\xae\xc0\xae/escape' 2>&1); rc=$?
 check "an overlong folder entry is refused, naming the argument and the offset" \
-  '[ $rc -ne 0 ] && echo "$out" | grep -q "argument 5 is not valid UTF-8 (byte offset 3)" && echo "$out" | grep -qF "js|\xC0\xAE"'
+  '[ $rc -ne 0 ] && echo "$out" | grep -q "argument 5, after --folder, is not valid UTF-8 (byte offset 3)" && echo "$out" | grep -qF "js|\xC0\xAE"'
 check "nothing is written inside or outside the publish folder" '[ ! -e "$T/escape" ] && [ ! -e "$T/site/escape" ] && [ ! -e "$T/site/out" ]'
 
 # Each kind of fault, in each place an argument reaches the module.
