@@ -61,7 +61,8 @@ QString EntryOf(const TdRegKey* key, LPCWSTR lpValueName)
 
 enum class StoreState { Missing, Usable, Refused };
 
-// A store that is there must be a regular file of sane size that can be read.
+// A store that is there must be a regular file of sane size that can be read, and well-formed
+// UTF-8 like every other text from outside.
 StoreState CheckStore(const QString& path)
 {
     if (path.isEmpty())
@@ -69,7 +70,9 @@ StoreState CheckStore(const QString& path)
     QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return StoreState::Missing;
-    if (!info.isFile() || !info.isReadable() || info.size() > kMaxStoreSize)
+    std::string bytes;
+    CString text;
+    if (!TdReadRegularFile(path.toStdString(), kMaxStoreSize, bytes, nullptr) || !CString::TryFromUtf8(bytes, text))
         return StoreState::Refused;
     return StoreState::Usable;
 }

@@ -310,6 +310,20 @@ TEST(Settings, ProfileRoundTripAndDamage)
         f.close();
         EXPECT_EQ(app->GetProfileString(u"Settings", u"LastExpanded", u"d"), CString(u"d"));
     }
+
+    // A store that is not well-formed UTF-8 (here an overlong "..") is damaged too.
+    QFile::remove(StorePath());
+    ASSERT_TRUE(app->WriteProfileString(u"Settings", u"LastExpanded", u"PLACEHOLDER"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    ASSERT_TRUE(text.contains("PLACEHOLDER"));
+    text.replace("PLACEHOLDER", "\xc0\xae\xc0\xae");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+    EXPECT_EQ(app->GetProfileString(u"Settings", u"LastExpanded", u"d"), CString(u"d"));
+    EXPECT_FALSE(app->WriteProfileString(u"Settings", u"LastExpanded", u"x")); // and never rewritten
 }
 
 TEST(Settings, UnwritableStoreKeepsWhatItHad)
