@@ -1,4 +1,7 @@
-#include "SitewrightExtension.h"
+#include "Properties.h"
 
 // The property sheet is not built yet; the object stays as it is.
-void CSitewrightExtension::Properties(HWND) {}
+BOOL EditProperties(HWND, CMenuItemArray&, CMenuStyle&, CXmlDocument&)
+{
+    return FALSE;
+}

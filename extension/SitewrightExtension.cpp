@@ -1,5 +1,14 @@
 #include "SitewrightExtension.h"
 
+#include "Breakpoints.h"
+#include "Includes.h"
+#include "Markup.h"
+#include "OutputText.h"
+#include "Preview.h"
+#include "Properties.h"
+#include "Publish.h"
+#include "Stylesheet.h"
+
 CSitewrightExtension::CSitewrightExtension() : m_rcPosition{}, m_mapBreakpointData(10)
 {
     m_nBreakpoint = -1;
@@ -11,30 +20,7 @@ CSitewrightExtension::~CSitewrightExtension() = default;
 void CSitewrightExtension::SetDefaults()
 {
     m_nID = 0;
-    m_strFontName = u"Arial";
-    m_nFontSize = 10;
-    m_nReserved1 = 0;
-    m_clrText = 0xFFFFFF;
-    m_clrBackground = 0x424242;
-    m_clrTextHover = 0x000000;
-    m_clrBackgroundHover = 0xA9A9A9;
-    m_strTriggerText = u"Menu";
-    m_nReserved2 = 38;
-    m_nReserved3 = 2;
-    m_nFontStyle = 0;
-    m_nPaddingLeft = 20;
-    m_nPaddingTop = 15;
-    m_nPaddingRight = 20;
-    m_nPaddingBottom = 15;
-    m_nAnimation = 0;
-    m_nPreviewIconSize = 32;
-    m_nIconSize = 24;
-    m_nBorderRadius = 0;
-    m_nBorderWidth = 0;
-    m_clrIcon = 0xFFFFFF;
-    m_clrBorder = 0x424242;
-    m_clrTriggerBackground = 0x424242;
-    m_nReserved4 = 0;
+    static_cast<CMenuStyle&>(*this) = CMenuStyle();
 
     // One scratch item per level; each is emptied before it is reused so that no branch
     // inherits the sub-items of the branch before it.
@@ -119,26 +105,92 @@ void CSitewrightExtension::SetPublishFolders(CStringArray& list)
         m_arrPublishFolders.Add(list[i]);
 }
 
+// ---- publishing and drawing: calls into output/ and view/ ----
+
 CString CSitewrightExtension::GetPublishSubFolder(const WCHAR* pszName)
 {
-    WCHAR ext[_MAX_EXT];
-    _wsplitpath(pszName, nullptr, nullptr, nullptr, ext);
-    CString strExt(ext);
-    if (strExt.IsEmpty())
-        return CString();
-    strExt.MakeLower();
-    strExt.Remove(u'.');
+    return ::GetPublishSubFolder(m_arrPublishFolders, pszName);
+}
 
-    CString result;
-    for (int i = 0; i < m_arrPublishFolders.GetSize(); ++i) {
-        CString& entry = m_arrPublishFolders[i];
-        entry.MakeLower(); // the list keeps the lower-case form
-        CString field;
-        AfxExtractSubString(field, entry, 0, u'|');
-        if (field == strExt)
-            AfxExtractSubString(result, entry, 1, u'|');
-    }
-    return result;
+CString CSitewrightExtension::GetHtml(const WCHAR*)
+{
+    return GetMenuHtml(m_arrMenuItems, *this, m_arrPublishFolders);
+}
+
+void CSitewrightExtension::BuildMenu(CMenuItem* pItem, CString& strOutput, int nDepth)
+{
+    ::BuildMenu(*pItem, strOutput, nDepth, m_arrPublishFolders);
+}
+
+CString CSitewrightExtension::GetCSS()
+{
+    return GetMenuCSS(*this);
+}
+
+void CSitewrightExtension::LoadBreakpointData(int nBreakpoint, int)
+{
+    m_nBreakpoint = nBreakpoint;
+    int nSize = 0;
+    if (GetStoredFontSize(m_mapBreakpointData, nBreakpoint, nSize))
+        m_nFontSize = nSize; // 0 included: the stylesheet then writes the smallest size
+}
+
+CString CSitewrightExtension::GetBreakPointCSS(int, int, int nBreakpoint, int)
+{
+    return GetBreakpointCSS(m_mapBreakpointData, nBreakpoint, m_nFontSize);
+}
+
+CString CSitewrightExtension::GetHeaderHtml()
+{
+    return GetMenuHeaderHtml(m_arrPublishFolders);
+}
+
+CString CSitewrightExtension::GetDocumentReadyScript()
+{
+    return GetMenuReadyScript();
+}
+
+void CSitewrightExtension::IncludeResource(CStringArray& list)
+{
+    IncludeMenuResources(list);
+}
+
+void CSitewrightExtension::IncludeFonts(CStringArray& list)
+{
+    IncludeMenuFonts(list, *this);
+}
+
+int CSitewrightExtension::CopyFiles(const WCHAR* pszFolder, const WCHAR*)
+{
+    return CopyMenuFiles(m_arrMenuItems, m_arrPublishFolders, pszFolder);
+}
+
+CString CSitewrightExtension::PrepareImagesFolder(const WCHAR* pszFolder, const WCHAR* pszName)
+{
+    return ::PrepareImagesFolder(m_arrPublishFolders, pszFolder, pszName);
+}
+
+void CSitewrightExtension::CopyLinkedFiles(const WCHAR* pszFolder, CMenuItem* pItem)
+{
+    ::CopyLinkedFiles(m_arrPublishFolders, pszFolder, *pItem);
+}
+
+void CSitewrightExtension::Draw(HDC hDC, const RECT* pRect)
+{
+    DrawPlaceholder(hDC, pRect, *this);
+}
+
+void CSitewrightExtension::GetMinimumSize(int& nWidth, int& nHeight)
+{
+    GetMenuMinimumSize(*this, nWidth, nHeight);
+}
+
+// ---- editing: a call into editor/ ----
+
+void CSitewrightExtension::Properties(HWND hParent)
+{
+    if (EditProperties(hParent, m_arrMenuItems, *this, m_siteRoot))
+        StoreBreakpointData();
 }
 
 // ---- the menu tree by index ----

@@ -1,11 +1,12 @@
 #pragma once
-// The extension object: one drop-down menu with its settings, as the host sees it.
+// The extension object: one drop-down menu with its settings, as the host sees it. The
+// settings are its CMenuStyle part; publishing and drawing work on that part and the menu.
 #include "HostContract.h"
 #include "MenuItem.h"
-#include "OutputText.h"
+#include "MenuStyle.h"
 #include "XmlDocument.h"
 
-class CSitewrightExtension : public CExtensionObject {
+class CSitewrightExtension : public CExtensionObject, public CMenuStyle {
 public:
     CSitewrightExtension();
     ~CSitewrightExtension() override;
@@ -62,38 +63,13 @@ public:
     CString PrepareImagesFolder(const WCHAR* pszFolder, const WCHAR* pszName);
     void CopyLinkedFiles(const WCHAR* pszFolder, CMenuItem* pItem);
 
-    static int ScaleTo96(int nValue, int nDpi);
-
     // ---- members, in declaration order ----
     RECT m_rcPosition;
     int m_nID;
     CXmlDocument m_siteRoot;
     CMenuItemArray m_arrMenuItems;
     CStringArray m_arrPublishFolders;
-    CString m_strFontName;
-    int m_nFontSize;
-    int m_nReserved1;
-    COLORREF m_clrText;
-    COLORREF m_clrBackground;
-    COLORREF m_clrTextHover;
-    COLORREF m_clrBackgroundHover;
-    CString m_strTriggerText;
-    int m_nReserved2;
-    int m_nReserved3;
-    int m_nFontStyle;
-    int m_nPaddingLeft;
-    int m_nPaddingTop;
-    int m_nPaddingRight;
-    int m_nPaddingBottom;
-    int m_nAnimation;
-    int m_nPreviewIconSize;
-    int m_nIconSize;
-    int m_nBorderRadius;
-    int m_nBorderWidth;
-    COLORREF m_clrIcon;
-    COLORREF m_clrBorder;
-    COLORREF m_clrTriggerBackground;
-    int m_nReserved4;
+    // the settings, m_strFontName to m_nReserved4: see CMenuStyle
     int m_nBreakpoint;
     CMapStringToString m_mapBreakpointData;
 };

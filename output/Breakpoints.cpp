@@ -1,4 +1,6 @@
-#include "SitewrightExtension.h"
+#include "Breakpoints.h"
+
+#include "OutputText.h"
 
 #include <climits>
 
@@ -26,10 +28,7 @@ int TextToInt(const WCHAR* pszText)
     return static_cast<int>(value);
 }
 
-namespace {
-
-// Field 0 of the stored value, read as an integer; false when nothing is stored.
-bool StoredFontSize(const CMapStringToString& map, int nBreakpoint, int& nSize)
+bool GetStoredFontSize(const CMapStringToString& map, int nBreakpoint, int& nSize)
 {
     CString strValue;
     if (!map.Lookup(IntToText(nBreakpoint), strValue))
@@ -38,22 +37,12 @@ bool StoredFontSize(const CMapStringToString& map, int nBreakpoint, int& nSize)
     return true;
 }
 
-} // namespace
-
-void CSitewrightExtension::LoadBreakpointData(int nBreakpoint, int)
-{
-    m_nBreakpoint = nBreakpoint;
-    int nSize = 0;
-    if (StoredFontSize(m_mapBreakpointData, nBreakpoint, nSize))
-        m_nFontSize = nSize; // 0 included: the stylesheet then writes the smallest size
-}
-
-CString CSitewrightExtension::GetBreakPointCSS(int, int, int nBreakpoint, int)
+CString GetBreakpointCSS(const CMapStringToString& map, int nBreakpoint, int nFontSize)
 {
     int nSize = 0;
     // A stored 0 (or a value that is not a number) counts as nothing stored.
-    if (!StoredFontSize(m_mapBreakpointData, nBreakpoint, nSize) || nSize == 0)
-        nSize = m_nFontSize;
+    if (!GetStoredFontSize(map, nBreakpoint, nSize) || nSize == 0)
+        nSize = nFontSize;
 
     CString out;
     out += u".dl-menuwrapper\r\n";

@@ -1,8 +1,11 @@
-#include "SitewrightExtension.h"
+#include "Includes.h"
 
-CString CSitewrightExtension::GetHeaderHtml()
+#include "OutputText.h"
+#include "Publish.h"
+
+CString GetMenuHeaderHtml(const CStringArray& publishFolders)
 {
-    CString strFolder = GetPublishSubFolder(u"x.js");
+    CString strFolder = GetPublishSubFolder(publishFolders, u"x.js");
     if (!strFolder.IsEmpty())
         strFolder += u"/";
 
@@ -16,19 +19,19 @@ CString CSitewrightExtension::GetHeaderHtml()
     return out;
 }
 
-CString CSitewrightExtension::GetDocumentReadyScript()
+CString GetMenuReadyScript()
 {
     return CString(u"   $('#$ID$').dlmenu({\r\n"
                    u"      animationClasses : { classin : 'dl-animate-in', classout : 'dl-animate-out' }\r\n"
                    u"   });\r\n");
 }
 
-void CSitewrightExtension::IncludeResource(CStringArray& list)
+void IncludeMenuResources(CStringArray& list)
 {
     AddUnique(list, u"jquery-1.11.1.min.js");
 }
 
-void CSitewrightExtension::IncludeFonts(CStringArray& list)
+void IncludeMenuFonts(CStringArray& list, const CMenuStyle& style)
 {
-    AddUnique(list, m_strFontName);
+    AddUnique(list, style.m_strFontName);
 }

@@ -1,4 +1,7 @@
-#include "SitewrightExtension.h"
+#include "Markup.h"
+
+#include "OutputText.h"
+#include "Publish.h"
 
 CString MakeIndent(int nDepth)
 {
@@ -62,27 +65,27 @@ static CString AttributeText(const CString& str)
     return out;
 }
 
-CString CSitewrightExtension::GetHtml(const WCHAR*)
+CString GetMenuHtml(const CMenuItemArray& items, const CMenuStyle& style, const CStringArray& publishFolders)
 {
     CString out;
     out += u"<div id=\"$ID$\" class=\"dl-menuwrapper\">\r\n";
     out += u"<button class=\"dl-trigger\">";
-    out += m_strTriggerText;
+    out += style.m_strTriggerText;
     out += u"</button>\r\n";
     out += u"<ul class=\"dl-menu\">\r\n";
-    for (int i = 0; i < m_arrMenuItems.GetSize(); ++i)
-        BuildMenu(&m_arrMenuItems[i], out, 0);
+    for (const CMenuItem& item : items)
+        BuildMenu(item, out, 0, publishFolders);
     out += u"</ul>\r\n";
     out += u"</div>\r\n";
     return out;
 }
 
-void CSitewrightExtension::BuildMenu(CMenuItem* pItem, CString& strOutput, int nDepth)
+void BuildMenu(const CMenuItem& item, CString& strOutput, int nDepth, const CStringArray& publishFolders)
 {
     const CString strIndent = MakeIndent(nDepth);
-    const bool bHasChildren = pItem->m_arrChildren.GetSize() != 0;
+    const bool bHasChildren = item.m_arrChildren.GetSize() != 0;
 
-    CString strDisplay = EncodeText(pItem->m_strText, FALSE);
+    CString strDisplay = EncodeText(item.m_strText, FALSE);
     strDisplay.Replace(u" ", u"&nbsp;");
 
     strOutput += strIndent;
@@ -92,21 +95,16 @@ void CSitewrightExtension::BuildMenu(CMenuItem* pItem, CString& strOutput, int n
         strOutput += strIndent;
     }
 
-    if (!pItem->m_strUrl.IsEmpty() && pItem->m_strUrl.CompareNoCase(u"http://") != 0) {
-        CString strHref = pItem->m_strUrl;
+    if (!item.m_strUrl.IsEmpty() && item.m_strUrl.CompareNoCase(u"http://") != 0) {
+        CString strHref = item.m_strUrl;
         int p = strHref.Find(u"file://");
         if (p >= 0) {
             // The folder part of a linked local file points into the published site.
-            int q = -1;
-            for (int i = strHref.GetLength() - 1; i >= 0; --i)
-                if (strHref[i] == u'\\' || strHref[i] == u'/') {
-                    q = i;
-                    break;
-                }
+            const int q = ReverseFindSeparator(strHref);
             if (q >= p) {
                 CString strPart = strHref.Mid(p, q - p + 1);
                 CString strReplacement = u"./";
-                CString strSub = GetPublishSubFolder(pItem->m_strUrl);
+                CString strSub = GetPublishSubFolder(publishFolders, item.m_strUrl);
                 if (!strSub.IsEmpty())
                     strReplacement += strSub + u"/";
                 strHref.Replace(strPart, strReplacement);
@@ -115,9 +113,9 @@ void CSitewrightExtension::BuildMenu(CMenuItem* pItem, CString& strOutput, int n
         strOutput += u"<a href=\"";
         strOutput += AttributeText(strHref);
         strOutput += u"\"";
-        if (!pItem->m_strTarget.IsEmpty()) {
+        if (!item.m_strTarget.IsEmpty()) {
             strOutput += u" target=\"";
-            strOutput += AttributeText(pItem->m_strTarget);
+            strOutput += AttributeText(item.m_strTarget);
             strOutput += u"\"";
         }
         strOutput += u">";
@@ -132,8 +130,8 @@ void CSitewrightExtension::BuildMenu(CMenuItem* pItem, CString& strOutput, int n
     if (bHasChildren) {
         strOutput += strIndent;
         strOutput += u"<ul class=\"dl-submenu\">\r\n";
-        for (int i = 0; i < pItem->m_arrChildren.GetSize(); ++i)
-            BuildMenu(&pItem->m_arrChildren[i], strOutput, nDepth + 1);
+        for (const CMenuItem& child : item.m_arrChildren)
+            BuildMenu(child, strOutput, nDepth + 1, publishFolders);
         strOutput += strIndent;
         strOutput += u"</ul>\r\n";
         strOutput += strIndent;

@@ -1,12 +1,8 @@
-#include "SitewrightExtension.h"
+#include "Publish.h"
+
+#include "OutputText.h"
 
 namespace {
-
-// Both separators name folders here; the host's folders end with "/".
-bool IsSeparator(WCHAR ch)
-{
-    return ch == u'\\' || ch == u'/';
-}
 
 CString SafeText(const WCHAR* psz)
 {
@@ -15,41 +11,63 @@ CString SafeText(const WCHAR* psz)
 
 } // namespace
 
-CString CSitewrightExtension::PrepareImagesFolder(const WCHAR* pszFolder, const WCHAR* pszName)
+CString GetPublishSubFolder(const CStringArray& publishFolders, const WCHAR* pszName)
 {
-    CString strSub = GetPublishSubFolder(SafeText(pszName));
+    WCHAR ext[_MAX_EXT];
+    _wsplitpath(pszName, nullptr, nullptr, nullptr, ext);
+    CString strExt(ext);
+    if (strExt.IsEmpty())
+        return CString();
+    strExt.MakeLower();
+    strExt.Remove(u'.');
+
+    CString result;
+    for (const CString& original : publishFolders) {
+        CString entry = original;
+        entry.MakeLower();
+        CString field;
+        AfxExtractSubString(field, entry, 0, u'|');
+        if (field == strExt)
+            AfxExtractSubString(result, entry, 1, u'|');
+    }
+    return result;
+}
+
+CString PrepareImagesFolder(const CStringArray& publishFolders, const WCHAR* pszFolder, const WCHAR* pszName)
+{
+    CString strSub = GetPublishSubFolder(publishFolders, SafeText(pszName));
     CreateFolderPath(SafeText(pszFolder) + strSub);
     if (strSub.IsEmpty())
         return CString();
     return strSub + u"/";
 }
 
-int CSitewrightExtension::CopyFiles(const WCHAR* pszFolder, const WCHAR*)
+int CopyMenuFiles(const CMenuItemArray& items, const CStringArray& publishFolders, const WCHAR* pszFolder)
 {
     const CString strFolder = SafeText(pszFolder);
-    const CString strScripts = strFolder + PrepareImagesFolder(strFolder, u"x.js");
+    const CString strScripts = strFolder + PrepareImagesFolder(publishFolders, strFolder, u"x.js");
     WriteResourceToFile(u"modernizr.custom.js", u"JS", strScripts);
     WriteResourceToFile(u"jquery.dlmenu.js", u"JS", strScripts);
-    for (int i = 0; i < m_arrMenuItems.GetSize(); ++i)
-        CopyLinkedFiles(strFolder, &m_arrMenuItems[i]);
+    for (const CMenuItem& item : items)
+        CopyLinkedFiles(publishFolders, strFolder, item);
     return 1; // failures are skipped, never reported
 }
 
-void CSitewrightExtension::CopyLinkedFiles(const WCHAR* pszFolder, CMenuItem* pItem)
+void CopyLinkedFiles(const CStringArray& publishFolders, const WCHAR* pszFolder, const CMenuItem& item)
 {
-    int nPos = pItem->m_strUrl.Find(u"file://");
+    int nPos = item.m_strUrl.Find(u"file://");
     if (nPos >= 0) {
-        const CString strSource = pItem->m_strUrl.Mid(nPos + 7);
+        const CString strSource = item.m_strUrl.Mid(nPos + 7);
         const CString strName = GetFileNameFromPath(strSource);
         // Only a real file name: "", "." or ".." would name the folder itself or its parent.
         if (!strName.IsEmpty() && strName != u"." && strName != u"..") {
             const CString strFolder = SafeText(pszFolder);
-            const CString strSub = PrepareImagesFolder(strFolder, strSource);
+            const CString strSub = PrepareImagesFolder(publishFolders, strFolder, strSource);
             CopyFileW(strSource, strFolder + strSub + strName, FALSE);
         }
     }
-    for (int i = 0; i < pItem->m_arrChildren.GetSize(); ++i)
-        CopyLinkedFiles(pszFolder, &pItem->m_arrChildren[i]);
+    for (const CMenuItem& child : item.m_arrChildren)
+        CopyLinkedFiles(publishFolders, pszFolder, child);
 }
 
 void WriteResourceToFile(const WCHAR* pszName, const WCHAR* pszType, const WCHAR* pszFolder)
@@ -66,7 +84,7 @@ void WriteResourceToFile(const WCHAR* pszName, const WCHAR* pszType, const WCHAR
     // The file gets a lower-case name; the host's folder keeps its letters.
     CString strFolder = SafeText(pszFolder);
     const bool bHasFolder = !strFolder.IsEmpty();
-    while (!strFolder.IsEmpty() && IsSeparator(strFolder[strFolder.GetLength() - 1]))
+    while (!strFolder.IsEmpty() && IsPathSeparator(strFolder[strFolder.GetLength() - 1]))
         strFolder = strFolder.Left(strFolder.GetLength() - 1);
     CString strName = SafeText(pszName);
     strName.MakeLower();
@@ -86,7 +104,7 @@ void CreateFolderPath(const WCHAR* pszPath)
 {
     const CString strPath = SafeText(pszPath);
     for (int i = 1; i < strPath.GetLength(); ++i)
-        if (IsSeparator(strPath[i]))
+        if (IsPathSeparator(strPath[i]))
             CreateDirectoryW(strPath.Left(i), nullptr);
     CreateDirectoryW(strPath, nullptr); // existing or impossible folders are skipped
 }
@@ -94,8 +112,19 @@ void CreateFolderPath(const WCHAR* pszPath)
 CString GetFileNameFromPath(const WCHAR* pszPath)
 {
     const CString strPath = SafeText(pszPath);
+    const int nSeparator = ReverseFindSeparator(strPath);
+    return nSeparator < 0 ? strPath : strPath.Mid(nSeparator + 1);
+}
+
+bool IsPathSeparator(WCHAR ch)
+{
+    return ch == u'\\' || ch == u'/';
+}
+
+int ReverseFindSeparator(const CString& strPath)
+{
     for (int i = strPath.GetLength() - 1; i >= 0; --i)
-        if (IsSeparator(strPath[i]))
-            return strPath.Mid(i + 1);
-    return strPath;
+        if (IsPathSeparator(strPath[i]))
+            return i;
+    return -1;
 }

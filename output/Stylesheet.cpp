@@ -1,5 +1,7 @@
+#include "Stylesheet.h"
+
 #include "Effects.h"
-#include "SitewrightExtension.h"
+#include "OutputText.h"
 
 #include <cstdint>
 
@@ -29,16 +31,16 @@ int ArrowTop(int nPaddingTop, int nArrowSize, int nPaddingBottom)
     return static_cast<int32_t>(sum) / 2;
 }
 
-CString CSitewrightExtension::GetCSS()
+CString GetMenuCSS(const CMenuStyle& style)
 {
-    const CString strText = ColorToHex(m_clrText);
-    const CString strBack = ColorToHex(m_clrBackground);
-    const CString strTextHover = ColorToHex(m_clrTextHover);
-    const CString strBackHover = ColorToHex(m_clrBackgroundHover);
-    const int nArrow = ArrowSize(m_nFontSize);
+    const CString strText = ColorToHex(style.m_clrText);
+    const CString strBack = ColorToHex(style.m_clrBackground);
+    const CString strTextHover = ColorToHex(style.m_clrTextHover);
+    const CString strBackHover = ColorToHex(style.m_clrBackgroundHover);
+    const int nArrow = ArrowSize(style.m_nFontSize);
     const CString strArrow = IntToText(nArrow);
     const CString strArrowBorder = IntToText(nArrow - 2);
-    const CString strArrowTop = IntToText(ArrowTop(m_nPaddingTop, nArrow, m_nPaddingBottom));
+    const CString strArrowTop = IntToText(ArrowTop(style.m_nPaddingTop, nArrow, style.m_nPaddingBottom));
 
     CString out;
     out.Preallocate(12 * 1024);
@@ -52,10 +54,10 @@ CString CSitewrightExtension::GetCSS()
     Line(out, u"   perspective: 1000px;");
     Line(out, u"   -webkit-perspective-origin: 50% 200%;");
     Line(out, u"   perspective-origin: 50% 200%;");
-    Line(out, u"   font-family: ", m_strFontName, u";");
-    Line(out, u"   font-size: ", FontSizeToPixelText(m_nFontSize), u"px;");
-    Line(out, m_nFontStyle < 2 ? u"   font-weight: normal;" : u"   font-weight: bold;");
-    Line(out, m_nFontStyle == 1 || m_nFontStyle == 3 ? u"   font-style: italic;" : u"   font-style: normal;");
+    Line(out, u"   font-family: ", style.m_strFontName, u";");
+    Line(out, u"   font-size: ", FontSizeToPixelText(style.m_nFontSize), u"px;");
+    Line(out, style.m_nFontStyle < 2 ? u"   font-weight: normal;" : u"   font-weight: bold;");
+    Line(out, style.m_nFontStyle == 1 || style.m_nFontStyle == 3 ? u"   font-style: italic;" : u"   font-style: normal;");
     Line(out, u"}");
     Line(out, u".dl-menuwrapper a");
     Line(out, u"{");
@@ -114,8 +116,8 @@ CString CSitewrightExtension::GetCSS()
     Line(out, u"{");
     Line(out, u"   display: block;");
     Line(out, u"   position: relative;");
-    Line(out, u"   padding: ", IntToText(m_nPaddingTop), u"px ", IntToText(m_nPaddingRight), u"px ",
-         IntToText(m_nPaddingBottom), u"px ", IntToText(m_nPaddingLeft), u"px;");
+    Line(out, u"   padding: ", IntToText(style.m_nPaddingTop), u"px ", IntToText(style.m_nPaddingRight), u"px ",
+         IntToText(style.m_nPaddingBottom), u"px ", IntToText(style.m_nPaddingLeft), u"px;");
     Line(out, u"   line-height: 20px;");
     Line(out, u"   font-weight: 300;");
     Line(out, u"   color: ", strText, u";");
@@ -215,6 +217,6 @@ CString CSitewrightExtension::GetCSS()
     Line(out, u"   margin: 0;");
     Line(out, u"}");
 
-    AppendEffectBlock(out, m_nAnimation);
+    AppendEffectBlock(out, style.m_nAnimation);
     return out;
 }

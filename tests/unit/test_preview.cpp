@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Gdi.h"
+#include "Preview.h"
 #include "SitewrightExtension.h"
 
 #include <QImage>
@@ -173,5 +174,5 @@ TEST(Preview, ScaleTo96)
         int value, dpi, scaled;
     };
     for (Case c : {Case{-13, 96, -13}, Case{-13, 120, -10}, Case{-17, 120, -14}, Case{40, 192, 20}, Case{5, 0, -1}})
-        EXPECT_EQ(CSitewrightExtension::ScaleTo96(c.value, c.dpi), c.scaled) << c.value << " at " << c.dpi;
+        EXPECT_EQ(ScaleTo96(c.value, c.dpi), c.scaled) << c.value << " at " << c.dpi;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Resources.h"
+#include "OutputText.h"
 #include "SitewrightExtension.h"
 
 #include <filesystem>

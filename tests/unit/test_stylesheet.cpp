@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "OutputText.h"
 #include "SitewrightExtension.h"
 
 #include <climits>

@@ -1,6 +1,7 @@
 // tdp-edit: changes settings of objects in a host project file (.tdp) that the host can only
 // change through the property sheet. The project is read and written in the host's format, the
 // objects through their own Serialize, so everything else in the file stays as it was.
+#include "OutputText.h"
 #include "SitewrightExtension.h"
 
 #include <algorithm>
