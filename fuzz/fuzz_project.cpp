@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the host's project reader as a file on disk, through the
 // read-change-write a command runs (lock, load, save): a refused file must leave its folder
 // exactly as it was, and a project that loads must save and load back to the same bytes.
-#include "Project.h"
+#include "HostApp.h"
 
 #include <climits>
 #include <cstdlib>
@@ -14,14 +14,6 @@ namespace {
 
 CLoadedModule* g_module = nullptr;
 std::string g_dir;
-
-std::string ProgramFolder()
-{
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    const std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-    return self.substr(0, self.rfind('/'));
-}
 
 std::set<std::string> Names()
 {
@@ -40,7 +32,7 @@ std::set<std::string> Names()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static CWinApp app(u"TierdropHost", u"tierdrop-host");
-    g_module = new CLoadedModule(ProgramFolder() + "/Tierdrop.uswx"); // as the host loads it
+    g_module = new CLoadedModule(ExecutableFolder() + "/Tierdrop.uswx"); // as the host loads it
     // A memory-backed folder where there is one: each run writes the file.
     const char* tmp = std::getenv("TMPDIR");
     const std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp";

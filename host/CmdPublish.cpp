@@ -189,15 +189,6 @@ void CheckLinkedFiles(const std::vector<LinkedFile>& files, const std::string& p
     }
 }
 
-std::string ExecutableFolder()
-{
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-    auto slash = self.rfind('/');
-    return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
-}
-
 // jQuery 1.11.1 from the locked npm package: TIERDROP_JQUERY, or node_modules in a folder above
 // this program (the repository when it runs from a build folder), or above the current folder.
 std::string FindJQuery()

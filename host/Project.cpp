@@ -174,6 +174,30 @@ void CProjectFile::Save(const CProject& project, bool bMayReplace) const
     project.Save(m_path, bMayReplace);
 }
 
+std::string ExecutableFolder()
+{
+    // The program's own file, as the platform knows it.
+    WCHAR path[4096];
+    const DWORD n = GetModuleFileNameW(nullptr, path, 4096);
+    const std::string self = n > 0 && n < 4096 ? CString(path, static_cast<int>(n)).ToUtf8() : std::string();
+    auto slash = self.rfind('/');
+    return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+}
+
+int ParseInt(const std::string& text, const std::string& what)
+{
+    size_t used = 0;
+    int v = 0;
+    try {
+        v = std::stoi(text, &used);
+    } catch (...) {
+        used = 0;
+    }
+    if (text.empty() || used != text.size())
+        throw HostError{what + " must be a whole number, not '" + text + "'"};
+    return v;
+}
+
 void CheckPageName(const CString& name)
 {
     // A name that does not come back from UTF-8 (a lone surrogate) has no file name of its own.
@@ -185,10 +209,10 @@ void CheckPageName(const CString& name)
 
 HostObject CProject::NewObject() const
 {
-    CExtensionObject* p = m_module.CreateExtensionObject();
+    CExtensionObject* p = m_factory.CreateExtensionObject();
     if (!p)
         throw HostError{"the module could not create an object"};
-    HostObject o{RECT{0, 0, 100, 48}, ObjectPtr(p, ObjectDeleter{&m_module})};
+    HostObject o{RECT{0, 0, 100, 48}, ObjectPtr(p, ObjectDeleter{m_factory.DeleteExtensionObject})};
     o.object->Move(&o.rect);
     return o;
 }

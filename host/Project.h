@@ -1,9 +1,59 @@
 #pragma once
-// A project on disk for a read-change-write: the lock that makes commands changing one project
-// run one after the other, and the save that replaces the file whole.
-#include "HostApp.h"
+// The project file, as the host and its tools read and write it, with the small helpers they
+// share: the lock that makes commands changing one project run one after the other, and the
+// save that replaces the file whole. Objects are made through the module's two factory exports
+// and seen only through the host contract.
+#include "HostContract.h"
 
+#include <memory>
 #include <string>
+#include <vector>
+
+// A failure the user is told about; the command exits non-zero and writes nothing.
+struct HostError {
+    std::string message;
+};
+
+// The module's factory pair: from a loaded module, or the module linked into a tool.
+struct CObjectFactory {
+    PFN_CreateExtensionObject CreateExtensionObject = nullptr;
+    PFN_DeleteExtensionObject DeleteExtensionObject = nullptr;
+};
+
+struct ObjectDeleter {
+    PFN_DeleteExtensionObject pfnDelete;
+    void operator()(CExtensionObject* p) const { pfnDelete(p); }
+};
+using ObjectPtr = std::unique_ptr<CExtensionObject, ObjectDeleter>;
+
+struct HostObject {
+    RECT rect{0, 0, 100, 48};
+    ObjectPtr object;
+};
+
+struct HostPage {
+    std::string name;
+    std::vector<HostObject> objects;
+};
+
+// The project file: "TDPROJ01", the host's format version, then pages with their objects.
+class CProject {
+public:
+    explicit CProject(const CObjectFactory& factory) : m_factory(factory) {}
+    void Load(const std::string& path);        // throws HostError naming the file and offset
+    // Writes beside and renames over (see WriteFileAtomically); a command that changes a project
+    // it has read saves through CProjectFile, which holds the project's lock.
+    void Save(const std::string& path, bool bMayReplace = true) const;
+    HostObject NewObject() const;              // defaults at (0, 0, 100, 48)
+
+    HostPage& Page(const std::string& name);   // throws HostError for an unknown page
+    HostObject& Object(const std::string& pageName, int index);
+
+    std::vector<HostPage> pages;
+
+private:
+    CObjectFactory m_factory;
+};
 
 // Holds an advisory lock on the project file from construction to destruction: a second command
 // that changes the same project waits here until the first is done, so neither change is lost.
@@ -29,3 +79,31 @@ private:
     std::string m_path;
     int m_fd = -1;
 };
+
+// Page names become published file names, so they must be plain names. The check runs on the
+// text the module sees; throws HostError.
+void CheckPageName(const CString& name);
+
+// Outside text (an argument, a file) decoded as the module will see it. Text that is not
+// well-formed UTF-8 is refused with a HostError naming `what` and the byte offset of the fault.
+CString DecodeOutside(const std::string& bytes, const std::string& what);
+// Bytes fit for a message: controls and every byte above 0x7F shown as \xHH.
+std::string Printable(const std::string& bytes);
+
+std::string ToUtf8(const CString& s);
+CStringArray ToStringArray(const std::vector<std::string>& items, const std::string& what); // throws HostError
+// A file the user named (a project, a picture): written to a new file with a unique name beside
+// it, synced, and renamed over it, so a failure leaves the old file whole. A link to a regular
+// file is followed and the file it leads to replaced; anything else but a regular file at the
+// path is refused. Throws HostError telling what became of the file.
+void WriteFileAtomically(const std::string& path, const std::string& bytes, bool bMayReplace = true);
+// A file in the publish folder: written beside and renamed into place the same way, but whatever
+// stands at the path, a link included, is replaced and never written through.
+void WriteSiteFile(const std::string& path, const std::string& bytes);
+// A whole regular file of at most TD_MAX_READ_BYTES (64 MiB), read without blocking on a FIFO;
+// throws HostError naming the file.
+std::string ReadFile(const std::string& path);
+// A whole decimal number, the whole text; throws HostError naming `what` otherwise.
+int ParseInt(const std::string& text, const std::string& what);
+// The folder this program lies in, without a trailing separator.
+std::string ExecutableFolder();

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
-#include <unistd.h>
 
 std::vector<HostCommand>& HostCommands()
 {
@@ -58,20 +57,6 @@ std::string Args::Get(const std::string& name, const std::string& fallback) cons
     return it == options.end() ? fallback : it->second;
 }
 
-int ParseInt(const std::string& text, const std::string& what)
-{
-    size_t used = 0;
-    int v = 0;
-    try {
-        v = std::stoi(text, &used);
-    } catch (...) {
-        used = 0;
-    }
-    if (text.empty() || used != text.size())
-        throw HostError{what + " must be a whole number, not '" + text + "'"};
-    return v;
-}
-
 int Args::GetInt(const std::string& name, int fallback) const
 {
     return Has(name) ? ParseInt(Get(name), "the value of " + name) : fallback;
@@ -111,11 +96,7 @@ const HostCommand* FindCommand(const std::string& name)
 
 std::string DefaultModulePath()
 {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-    auto slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/Tierdrop.uswx";
+    return ExecutableFolder() + "/Tierdrop.uswx";
 }
 
 Args Parse(const HostCommand& c, const std::vector<std::string>& words)

@@ -83,6 +83,14 @@ bool SameName(UINT id, const WCHAR* name, LPCWSTR wanted)
     return CString(name).CompareNoCase(wanted) == 0;
 }
 
+// The running program's own file.
+std::string ExecutablePath()
+{
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
 const ModuleRecord* Record(HMODULE h)
 {
     for (const auto& m : Modules())
@@ -109,11 +117,8 @@ HMODULE TdRegisterModule(const void* pAddressInModule, const TdResourceEntry* pT
     auto h = static_cast<HMODULE>(info.dli_fbase);
     std::string path = info.dli_fname ? info.dli_fname : "";
     // The main program reports its name as given on the command line; ask the system instead.
-    if (char buf[4096]; path.empty() || path.find('/') == std::string::npos) {
-        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-        if (n > 0)
-            path.assign(buf, static_cast<size_t>(n));
-    }
+    if (path.empty() || path.find('/') == std::string::npos)
+        path = ExecutablePath();
     return TdRegisterModuleHandle(h, path.c_str(), pTable, nCount);
 }
 
@@ -170,10 +175,7 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize)
     if (m) {
         path = m->path;
     } else if (!hModule) {
-        char buf[4096];
-        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-        if (n > 0)
-            path.assign(buf, static_cast<size_t>(n));
+        path = ExecutablePath();
     }
     if (path.empty() || nSize == 0)
         return 0;

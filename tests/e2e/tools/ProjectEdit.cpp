@@ -1,19 +1,19 @@
 // tdp-edit: changes settings of objects in a host project file (.tdp) that the host can only
-// change through the property sheet. The project is read and written in the host's format, the
-// objects through their own Serialize, so everything else in the file stays as it was.
+// change through the property sheet. The project is read and written by the host's project unit,
+// the objects through their own Serialize, so everything else in the file stays as it was.
 #include "OutputText.h"
+#include "Project.h"
 #include "SitewrightExtension.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// The module is linked in: its factory pair makes the objects.
+extern "C" CExtensionObject* CreateExtensionObject();
+extern "C" void DeleteExtensionObject(CExtensionObject* pObject);
 
 namespace {
 
@@ -33,100 +33,11 @@ const char kHelp[] =
     "                         optionally a tab and the address, and a tab and the target; each\n"
     "                         leading tab puts the item one level below the item before it\n";
 
-constexpr char kMagic[8] = {'T', 'D', 'P', 'R', 'O', 'J', '0', '1'};
-
-struct Failure {
-    std::string message;
-};
-
-struct Object {
-    int rect[4];
-    std::unique_ptr<CSitewrightExtension> ext;
-};
-
-struct Page {
-    CString name;
-    std::vector<Object> objects;
-};
-
-std::vector<Page> Load(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Failure{"cannot read '" + path + "': " + std::strerror(errno)};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    const std::string bytes = ss.str();
-    CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    char magic[8];
-    int version = 0;
-    if (ar.Read(magic, 8) != 8 || std::memcmp(magic, kMagic, 8) != 0)
-        throw Failure{"'" + path + "' is not a Tierdrop project"};
-    ar >> version;
-    if (version != 1)
-        throw Failure{"'" + path + "' has project format version " + std::to_string(version)};
-    std::vector<Page> pages(ar.ReadCount());
-    for (Page& page : pages) {
-        ar >> page.name;
-        page.objects.resize(ar.ReadCount());
-        for (Object& o : page.objects) {
-            ar >> o.rect[0] >> o.rect[1] >> o.rect[2] >> o.rect[3];
-            o.ext = std::make_unique<CSitewrightExtension>();
-            o.ext->Serialize(ar);
-        }
-    }
-    return pages;
-}
-
-void Save(const std::string& path, const std::vector<Page>& pages)
-{
-    CMemFile file(64 * 1024);
-    {
-        CArchive ar(&file, CArchive::store);
-        ar.Write(kMagic, 8);
-        ar << 1;
-        ar.WriteCount(static_cast<DWORD>(pages.size()));
-        for (const Page& page : pages) {
-            ar << page.name;
-            ar.WriteCount(static_cast<DWORD>(page.objects.size()));
-            for (const Object& o : page.objects) {
-                ar << o.rect[0] << o.rect[1] << o.rect[2] << o.rect[3];
-                o.ext->Serialize(ar);
-            }
-        }
-        ar.Close();
-    }
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.Data().data()), static_cast<std::streamsize>(file.Data().size()));
-        if (!out.flush())
-            throw Failure{"cannot write '" + tmp + "'"};
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0)
-        throw Failure{"cannot replace '" + path + "': " + std::strerror(errno)};
-}
-
-int Number(const std::string& s, const std::string& what)
-{
-    size_t used = 0;
-    int v = 0;
-    try {
-        v = std::stoi(s, &used);
-    } catch (...) {
-        used = 0;
-    }
-    if (s.empty() || used != s.size())
-        throw Failure{what + " must be a whole number, not '" + s + "'"};
-    return v;
-}
-
 COLORREF Colour(const std::string& hex)
 {
     std::string h = !hex.empty() && hex[0] == '#' ? hex.substr(1) : hex;
     if (h.size() != 6 || h.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        throw Failure{"a colour is six hexadecimal digits RRGGBB, not '" + hex + "'"};
+        throw HostError{"a colour is six hexadecimal digits RRGGBB, not '" + hex + "'"};
     unsigned v = static_cast<unsigned>(std::stoul(h, nullptr, 16));
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
@@ -135,24 +46,22 @@ std::pair<std::string, std::string> Pair(const std::string& s, const std::string
 {
     auto eq = s.find('=');
     if (eq == std::string::npos)
-        throw Failure{option + " wants NAME=VALUE, not '" + s + "'"};
+        throw HostError{option + " wants NAME=VALUE, not '" + s + "'"};
     return {s.substr(0, eq), s.substr(eq + 1)};
 }
 
 int InRange(const std::string& s, const std::string& what, int low, int high)
 {
-    const int v = Number(s, what);
+    const int v = ParseInt(s, what);
     if (v < low || v > high)
-        throw Failure{what + " must be " + std::to_string(low) + " to " + std::to_string(high) + ", not " + s};
+        throw HostError{what + " must be " + std::to_string(low) + " to " + std::to_string(high) + ", not " + s};
     return v;
 }
 
 // The menu file: depth from the leading tabs, then text, address and target between tabs.
 void ReadMenu(const std::string& path, CMenuItemArray& menu)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Failure{"cannot read '" + path + "': " + std::strerror(errno)};
+    std::istringstream in(ReadFile(path));
     CMenuItemArray items;
     std::vector<CMenuItemArray*> levels{&items};
     std::string line;
@@ -163,7 +72,7 @@ void ReadMenu(const std::string& path, CMenuItemArray& menu)
         if (depth == std::string::npos)
             continue;
         if (depth >= levels.size())
-            throw Failure{path + ":" + std::to_string(n) + ": an item can be at most one level below the one before"};
+            throw HostError{path + ":" + std::to_string(n) + ": an item can be at most one level below the one before"};
         std::vector<std::string> fields;
         std::istringstream parts(line.substr(depth));
         for (std::string f; std::getline(parts, f, '\t');)
@@ -209,7 +118,7 @@ void Apply(CSitewrightExtension& o, const Setting& s)
         else if (which == "background-hover")
             o.m_clrBackgroundHover = c;
         else
-            throw Failure{"--colour knows text, background, text-hover and background-hover, not '" + which + "'"};
+            throw HostError{"--colour knows text, background, text-hover and background-hover, not '" + which + "'"};
     } else if (name == "--breakpoint-size") {
         auto [index, points] = Pair(value, name);
         const int i = InRange(index, "the breakpoint", 0, 999);
@@ -236,7 +145,7 @@ int Run(const std::vector<std::string>& args)
         const std::string& a = args[i];
         auto value = [&]() -> std::string {
             if (i + 1 >= args.size())
-                throw Failure{"the option " + a + " needs a value"};
+                throw HostError{"the option " + a + " needs a value"};
             return args[++i];
         };
         if (a == "--page")
@@ -248,29 +157,30 @@ int Run(const std::vector<std::string>& args)
         else if (std::find(settingNames.begin(), settingNames.end(), a) != settingNames.end())
             settings.emplace_back(a, value());
         else if (a.rfind("--", 0) == 0 || !path.empty())
-            throw Failure{"unexpected argument '" + a + "'"};
+            throw HostError{"unexpected argument '" + a + "'"};
         else
             path = a;
     }
     if (path.empty() || settings.empty())
-        throw Failure{std::string(kUsage, sizeof kUsage - 2) + " (tdp-edit --help tells more)"};
+        throw HostError{std::string(kUsage, sizeof kUsage - 2) + " (tdp-edit --help tells more)"};
 
-    std::vector<Page> pages = Load(path);
+    CProject project(CObjectFactory{CreateExtensionObject, DeleteExtensionObject});
+    project.Load(path);
     int changed = 0;
-    for (Page& page : pages) {
-        if (!all && !(pageName.empty() ? &page == &pages.front() : page.name.ToUtf8() == pageName))
+    for (HostPage& page : project.pages) {
+        if (!all && !(pageName.empty() ? &page == &project.pages.front() : page.name == pageName))
             continue;
         for (size_t k = 0; k < page.objects.size(); ++k) {
             if (!all && static_cast<int>(k) != objectIndex)
                 continue;
             for (const Setting& s : settings)
-                Apply(*page.objects[k].ext, s);
+                Apply(static_cast<CSitewrightExtension&>(*page.objects[k].object), s);
             ++changed;
         }
     }
     if (changed == 0)
-        throw Failure{"no object of '" + path + "' matches the page and object given"};
-    Save(path, pages);
+        throw HostError{"no object of '" + path + "' matches the page and object given"};
+    project.Save(path);
     std::cout << "changed " << changed << " object(s) of " << path << "\n";
     return 0;
 }
@@ -281,8 +191,8 @@ int main(int argc, char** argv)
 {
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const Failure& f) {
-        std::cerr << "tdp-edit: " << f.message << "\n";
+    } catch (const HostError& e) {
+        std::cerr << "tdp-edit: " << e.message << "\n";
     } catch (const CArchiveException& e) {
         std::cerr << "tdp-edit: " << e.Describe() << "\n";
     } catch (const std::exception& e) {
