@@ -5,6 +5,7 @@
 #include "Smartlinks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -271,13 +272,13 @@ struct PublishedObject {
 
 std::string PageText(const HostPage& page, const std::vector<std::string>& scripts,
                      const std::vector<std::string>& headers, const std::vector<PublishedObject>& objects,
-                     const std::vector<int>& breakpoints)
+                     const std::vector<int>& breakpoints, const PageOptions& options)
 {
     const std::string title = HtmlText(page.name);
     std::string out;
     auto line = [&](const std::string& s) { out += s + kEol; };
     line("<!DOCTYPE html>");
-    line("<html lang=\"en\" class=\"no-js\">");
+    line("<html lang=\"" + HtmlText(options.lang) + "\"" + (options.rtl ? " dir=\"rtl\"" : "") + " class=\"no-js\">");
     line("<head>");
     line("<meta charset=\"utf-8\">");
     line("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
@@ -287,8 +288,12 @@ std::string PageText(const HostPage& page, const std::vector<std::string>& scrip
     for (const auto& h : headers)
         out += h;
     line("<style>");
-    for (const auto& o : objects)
-        out += o.css;
+    // Each menu's rules reach that menu only; the host's own come after all of them.
+    std::vector<std::string> ids;
+    for (const auto& o : objects) {
+        out += ScopedStylesheet(o.css, o.id, options.rtl);
+        ids.push_back(o.id);
+    }
     // Narrower layouts come last so that they win over wider ones.
     std::vector<size_t> order(breakpoints.size());
     for (size_t i = 0; i < order.size(); ++i)
@@ -298,9 +303,10 @@ std::string PageText(const HostPage& page, const std::vector<std::string>& scrip
         line("@media (max-width: " + std::to_string(breakpoints[i]) + "px)");
         line("{");
         for (const auto& o : objects)
-            out += o.breakpointCss[i];
+            out += ScopedStylesheet(o.breakpointCss[i], o.id, options.rtl);
         line("}");
     }
+    out += HostMenuStylesheet(ids);
     line("</style>");
     line("</head>");
     line("<body>");
@@ -317,6 +323,8 @@ std::string PageText(const HostPage& page, const std::vector<std::string>& scrip
     if (!objects.empty()) {
         line("<script>");
         line("$(document).ready(function () {");
+        if (!options.backText.empty())
+            line("   $.fn.dlmenu.defaults.backText = " + ScriptString(options.backText) + ";");
         for (const auto& o : objects)
             out += o.ready;
         line("});");
@@ -325,6 +333,27 @@ std::string PageText(const HostPage& page, const std::vector<std::string>& scrip
     line("</body>");
     line("</html>");
     return out;
+}
+
+PageOptions PageOptionsFrom(const Args& args)
+{
+    PageOptions o;
+    o.lang = args.Get("--lang", o.lang);
+    // A language tag: letters, then parts of letters and digits after hyphens.
+    bool good = !o.lang.empty() && o.lang.size() <= 35 && std::isalpha(static_cast<unsigned char>(o.lang[0])) &&
+                o.lang.back() != '-' && o.lang.find("--") == std::string::npos;
+    for (char ch : o.lang)
+        good = good && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '-');
+    if (!good)
+        throw HostError{"--lang wants a language tag such as en or pt-BR, not '" + o.lang + "'"};
+    const std::string dir = args.Get("--dir", "ltr");
+    if (dir != "ltr" && dir != "rtl")
+        throw HostError{"--dir is ltr or rtl, not '" + dir + "'"};
+    o.rtl = dir == "rtl";
+    o.backText = args.Get("--back-text");
+    if (args.Has("--back-text") && o.backText.empty())
+        throw HostError{"--back-text wants a text"};
+    return o;
 }
 
 std::vector<int> ParseWidths(const std::string& list)
@@ -344,15 +373,17 @@ std::vector<int> ParseWidths(const std::string& list)
 
 const RegisterHostCommand kPublish{HostCommand{
     "publish",
-    "publish PROJECT OUTDIR [--folder ENTRY]... [--breakpoints W0,W1,...]   publish every page into OUTDIR",
-    {"--folder", "--breakpoints"}, {}, 2, 2, [](HostContext& c) {
+    "publish PROJECT OUTDIR [--folder ENTRY]... [--breakpoints W0,W1,...] [--lang TAG] [--dir ltr|rtl]\n"
+    "          [--back-text TEXT]   publish every page into OUTDIR",
+    {"--folder", "--breakpoints", "--lang", "--dir", "--back-text"}, {}, 2, 2, [](HostContext& c) {
+        PageOptions options = PageOptionsFrom(c.args);
         CProject project(c.module);
         project.Load(c.args.positional[0]);
         std::vector<int> widths;
         if (c.args.Has("--breakpoints"))
             widths = ParseWidths(c.args.Get("--breakpoints"));
         const std::string& dir = c.args.positional[1];
-        int rc = PublishProject(project, dir, c.args.All("--folder"), widths, std::cout);
+        int rc = PublishProject(project, dir, c.args.All("--folder"), widths, std::cout, options);
         if (rc == 0 && !project.pages.empty())
             std::cout << "open " << dir << "/" << project.pages.front().name << ".html in a browser\n";
         return rc;
@@ -363,7 +394,10 @@ const RegisterHostCommand kPublish{HostCommand{
     "Each file is written beside its place and renamed into it, so a failure leaves no file cut\n"
     "short; a link in OUTDIR is replaced, not written through. A sub-folder of OUTDIR that is a\n"
     "link must lead to a folder inside OUTDIR. A linked file that is missing or not a regular\n"
-    "file is named with its page and not copied.\n\n" +
+    "file is named with its page and not copied.\n"
+    "The pages say they are in the language TAG (default en) and are written right to left with\n"
+    "--dir rtl, which mirrors the menus. --back-text gives the text of the menus' back entries\n"
+    "(default: back).\n\n" +
         std::string(kFolderEntryHelp)}};
 
 // ---- the published texts, one operation each ----
@@ -411,7 +445,7 @@ const RegisterGetter kFonts{"fonts", [](GetterContext& g) {
 } // namespace
 
 int PublishProject(CProject& project, const std::string& outDir, const std::vector<std::string>& folders,
-                   const std::vector<int>& breakpoints, std::ostream& log)
+                   const std::vector<int>& breakpoints, std::ostream& log, const PageOptions& options)
 {
     if (outDir.empty())
         throw HostError{"no publish folder given"};
@@ -501,7 +535,7 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
         }
 
         const std::string path = folder + page.name + ".html";
-        WriteSiteFile(path, PageText(page, scripts, headers, published, breakpoints));
+        WriteSiteFile(path, PageText(page, scripts, headers, published, breakpoints, options));
         log << "wrote " << path << "\n";
     }
     return 0;

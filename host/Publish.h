@@ -1,11 +1,12 @@
 #pragma once
 #include "HostApp.h"
+#include "PageStyle.h"
 
 #include <ostream>
 
 // Publishes every page of the project into outDir; returns the exit status of the command.
 int PublishProject(CProject& project, const std::string& outDir, const std::vector<std::string>& folders,
-                   const std::vector<int>& breakpoints, std::ostream& log);
+                   const std::vector<int>& breakpoints, std::ostream& log, const PageOptions& options = {});
 
 // The site description the host gives its objects while the page named currentPage is the
 // one being edited or published.

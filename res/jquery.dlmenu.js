@@ -8,309 +8,357 @@
  * classes, adds the "back" entries and keeps focus and ARIA state right.
  */
 ;(function ($, window, document) {
-    'use strict';
+  'use strict';
 
-    var defaults = {
-        animationClasses: { classin: 'dl-animate-in', classout: 'dl-animate-out' }
-    };
-    var instances = [];
-    var counter = 0;
+  // A page may set $.fn.dlmenu.defaults.backText for all its menus.
+  var defaults = {
+    animationClasses: { classin: 'dl-animate-in', classout: 'dl-animate-out' },
+    backText: 'back'
+  };
+  var instances = [];
+  var counter = 0;
 
-    function modernizr() {
-        return window.Modernizr || {};
+  function modernizr() {
+    return window.Modernizr || {};
+  }
+
+  // Event name for the end of a CSS animation or transition, after the DOM
+  // spelling this browser uses ("WebkitAnimation" ends with "webkitAnimationEnd").
+  function endEventName(kind) {
+    var prefixed = modernizr().prefixed;
+    var name = prefixed ? prefixed(kind) : kind;
+    var cap = kind.charAt(0).toUpperCase() + kind.slice(1);
+    var prefix = name ? name.slice(0, name.length - kind.length) : '';
+    if (prefix === 'Webkit') { return 'webkit' + cap + 'End'; }
+    if (prefix === 'O') { return 'o' + cap + 'End'; }
+    if (prefix === 'ms') { return 'MS' + cap + 'End'; }
+    return kind + 'end';
+  }
+
+  function supportsAnimations() {
+    var m = modernizr();
+    if (typeof m.cssanimations === 'boolean') { return m.cssanimations; }
+    var style = document.documentElement.style;
+    return 'animationName' in style || 'WebkitAnimationName' in style;
+  }
+
+  function reducedMotion() {
+    return !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches);
+  }
+
+  function toSeconds(list) {
+    return $.map(String(list || '0s').split(','), function (t) {
+      var v = parseFloat(t) || 0;
+      return /ms\s*$/.test(t) ? v / 1000 : v;
+    });
+  }
+
+  // Longest running time, in milliseconds, of the element's animations or transitions.
+  function motionTime(el, kind) {
+    var cs = window.getComputedStyle(el);
+    var dur = cs.getPropertyValue(kind + '-duration') || cs.getPropertyValue('-webkit-' + kind + '-duration');
+    var delay = cs.getPropertyValue(kind + '-delay') || cs.getPropertyValue('-webkit-' + kind + '-delay');
+    var d = toSeconds(dur), l = toSeconds(delay), most = 0;
+    for (var i = 0; i < d.length; i++) {
+      most = Math.max(most, d[i] + (l[i % l.length] || 0));
     }
+    return most * 1000;
+  }
 
-    // Event name for the end of a CSS animation or transition, after the DOM
-    // spelling this browser uses ("WebkitAnimation" ends with "webkitAnimationEnd").
-    function endEventName(kind) {
-        var prefixed = modernizr().prefixed;
-        var name = prefixed ? prefixed(kind) : kind;
-        var cap = kind.charAt(0).toUpperCase() + kind.slice(1);
-        var prefix = name ? name.slice(0, name.length - kind.length) : '';
-        if (prefix === 'Webkit') { return 'webkit' + cap + 'End'; }
-        if (prefix === 'O') { return 'o' + cap + 'End'; }
-        if (prefix === 'ms') { return 'MS' + cap + 'End'; }
-        return kind + 'end';
+  // Calls done once, when the element's own animation or transition ends. The
+  // timer covers an end event that never comes (nothing to animate, cancelled);
+  // it waits well past the end, as a busy browser may start the motion late.
+  // Returns a function that finishes at once.
+  function afterMotion(el, kind, done) {
+    var $el = $(el), name = endEventName(kind), timer = null, over = false;
+    var wait = motionTime(el, kind);
+    function finish() {
+      if (over) { return; }
+      over = true;
+      clearTimeout(timer);
+      $el.off(name, onEnd);
+      done();
     }
-
-    function supportsAnimations() {
-        var m = modernizr();
-        if (typeof m.cssanimations === 'boolean') { return m.cssanimations; }
-        var style = document.documentElement.style;
-        return 'animationName' in style || 'WebkitAnimationName' in style;
+    function onEnd(e) {
+      if (e.target === el) { finish(); }
     }
-
-    function reducedMotion() {
-        return !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches);
+    if (wait > 0) {
+      $el.on(name, onEnd);
+      timer = setTimeout(finish, wait + 1000);
+    } else {
+      finish();
     }
+    return finish;
+  }
 
-    function toSeconds(list) {
-        return $.map(String(list || '0s').split(','), function (t) {
-            var v = parseFloat(t) || 0;
-            return /ms\s*$/.test(t) ? v / 1000 : v;
-        });
-    }
+  function DLMenu(el, options) {
+    this.el = el;
+    this.$el = $(el);
+    this.options = $.extend(true, {}, defaults, options);
+    this.ns = '.dlmenu' + (++counter);
+    this.$trigger = this.$el.children('.dl-trigger');
+    this.$menu = this.$el.children('ul.dl-menu');
+    this.isOpen = false;
+    this.finishLevel = null;
+    this.finishToggle = null;
+    this._addEntries();
+    this._bind();
+    this._sync();
+    this._room();
+    instances.push(this);
+  }
 
-    // Longest running time, in milliseconds, of the element's animations or transitions.
-    function motionTime(el, kind) {
-        var cs = window.getComputedStyle(el);
-        var dur = cs.getPropertyValue(kind + '-duration') || cs.getPropertyValue('-webkit-' + kind + '-duration');
-        var delay = cs.getPropertyValue(kind + '-delay') || cs.getPropertyValue('-webkit-' + kind + '-delay');
-        var d = toSeconds(dur), l = toSeconds(delay), most = 0;
-        for (var i = 0; i < d.length; i++) {
-            most = Math.max(most, d[i] + (l[i % l.length] || 0));
+  DLMenu.prototype = {
+    _addEntries: function () {
+      var id = this.el.id || 'dl' + counter, back = this.options.backText, menu = this.$menu[0];
+      var here = location.href.split('#')[0];
+      menu.id = menu.id || id + '-0';
+      this.$trigger.attr('aria-controls', menu.id);
+      this.$menu.find('ul.dl-submenu').each(function (n) {
+        var $sub = $(this);
+        // A parent with an address of its own opens its level, so its
+        // address gets an entry there.
+        var $link = $sub.parent().children('a').first();
+        var href = $link.attr('href');
+        if (href && href !== '#') {
+          $('<li class="dl-parentlink"></li>').append($link.clone()).prependTo($sub);
         }
-        return most * 1000;
-    }
+        $sub.attr({ id: this.id || id + '-' + (n + 1), 'aria-label': $link.text() });
+        $link.attr({ 'aria-controls': this.id, 'aria-expanded': 'false' });
+        $('<li class="dl-back"><a href="#"></a></li>').prependTo($sub).children().text(back);
+      });
+      // Links that lead somewhere, not those that open a level.
+      this.$menu.find('a:only-child').each(function () {
+        if (!/^#/.test(this.getAttribute('href') || '#') && this.href.split('#')[0] === here) {
+          $(this).attr('aria-current', 'page');
+        }
+      });
+    },
 
-    // Calls done once, when the element's own animation or transition ends. The
-    // timer covers an end event that never comes (nothing to animate, cancelled).
-    // Returns a function that finishes at once.
-    function afterMotion(el, kind, done) {
-        var $el = $(el), name = endEventName(kind), timer = null, over = false;
-        var wait = motionTime(el, kind);
-        function finish() {
-            if (over) { return; }
-            over = true;
-            clearTimeout(timer);
-            $el.off(name, onEnd);
-            done();
+    _bind: function () {
+      var self = this, ns = this.ns;
+
+      this.$trigger.on('click' + ns, function (e) {
+        e.preventDefault();
+        if (self.isOpen) { self.close(); } else { self.open(); }
+      });
+
+      // Bound on the menu list, not the wrapper: the copy that stands in
+      // the wrapper during a level change does not react.
+      this.$menu.on('click' + ns, function (e) {
+        var $li = $(e.target).closest('li', self.$menu[0]);
+        if (!$li.length) { return; }
+        if ($li.hasClass('dl-back')) {
+          e.preventDefault();
+          self._back($li);
+          return;
         }
-        function onEnd(e) {
-            if (e.target === el) { finish(); }
-        }
-        if (wait > 0) {
-            $el.on(name, onEnd);
-            timer = setTimeout(finish, wait + 100);
+        var $a = $(e.target).closest('a', $li[0]);
+        if (!$a.length) { return; }
+        if ($li.children('ul.dl-submenu').length) {
+          e.preventDefault();
+          self._forward($li);
         } else {
-            finish();
+          self.close();
         }
-        return finish;
-    }
+      });
 
-    function DLMenu(el, options) {
-        this.el = el;
-        this.$el = $(el);
-        this.options = $.extend(true, {}, defaults, options);
-        this.ns = '.dlmenu' + (++counter);
-        this.$trigger = this.$el.children('.dl-trigger');
-        this.$menu = this.$el.children('ul.dl-menu');
-        this.isOpen = false;
-        this.finishLevel = null;
-        this.finishToggle = null;
-        this._addEntries();
-        this._bind();
-        this._sync();
-        instances.push(this);
-    }
-
-    DLMenu.prototype = {
-        _addEntries: function () {
-            this.$menu.find('ul.dl-submenu').each(function () {
-                var $sub = $(this);
-                // A parent with an address of its own opens its level, so its
-                // address gets an entry there.
-                var $link = $sub.parent().children('a').first();
-                var href = $link.attr('href');
-                if (href && href !== '#') {
-                    $('<li class="dl-parentlink"></li>').append($link.clone()).prependTo($sub);
-                }
-                $sub.prepend('<li class="dl-back"><a href="#">back</a></li>');
-            });
-        },
-
-        _bind: function () {
-            var self = this, ns = this.ns;
-
-            this.$trigger.on('click' + ns, function (e) {
-                e.preventDefault();
-                if (self.isOpen) { self.close(); } else { self.open(); }
-            });
-
-            // Bound on the menu list, not the wrapper: the copy that stands in
-            // the wrapper during a level change does not react.
-            this.$menu.on('click' + ns, function (e) {
-                var $li = $(e.target).closest('li', self.$menu[0]);
-                if (!$li.length) { return; }
-                if ($li.hasClass('dl-back')) {
-                    e.preventDefault();
-                    self._back($li);
-                    return;
-                }
-                var $a = $(e.target).closest('a', $li[0]);
-                if (!$a.length) { return; }
-                if ($li.children('ul.dl-submenu').length) {
-                    e.preventDefault();
-                    self._forward($li);
-                } else {
-                    self.close();
-                }
-            });
-
-            $(document).on('click' + ns, function (e) {
-                // A target already taken out of the page cannot be placed.
-                if (self.isOpen && !self._inside(e.target) && document.contains(e.target)) {
-                    self.close();
-                }
-            });
-
-            this.$el.on('keydown' + ns, function (e) {
-                if (self.isOpen && (e.key === 'Escape' || e.key === 'Esc' || e.which === 27)) {
-                    e.preventDefault();
-                    self.close();
-                    self.$trigger.trigger('focus');
-                }
-            });
-
-            // Only a move to a known element outside counts: a link that is
-            // hidden during a level change loses focus to nowhere.
-            this.$el.on('focusout' + ns, function (e) {
-                var to = e.relatedTarget || (e.originalEvent && e.originalEvent.relatedTarget);
-                if (self.isOpen && to && !self._inside(to)) { self.close(); }
-            });
-        },
-
-        _inside: function (node) {
-            return node === this.el || $.contains(this.el, node);
-        },
-
-        open: function () {
-            if (this.isOpen) { return; }
-            var self = this;
-            $.each(instances, function (i, other) {
-                if (other !== self) { other.close(); }
-            });
-            this._stopToggle();
-            this.isOpen = true;
-            this.$trigger.addClass('dl-active');
-            this.$menu.addClass('dl-menuopen');
-            this._sync();
-            this._toggle(function () {});
-        },
-
-        close: function () {
-            if (!this.isOpen) { return; }
-            var self = this;
-            this.isOpen = false;
-            if (this.finishLevel) { this.finishLevel(); }
-            this._stopToggle();
-            this.$trigger.removeClass('dl-active');
-            this.$menu.removeClass('dl-menuopen');
-            this._sync();
-            this._toggle(function () {
-                self.$menu.removeClass('dl-subview').find('li').removeClass('dl-subview dl-subviewopen');
-                self._sync();
-            });
-        },
-
-        // The list carries "dl-menu-toggle" for as long as its transition runs.
-        _toggle: function (then) {
-            var self = this, $menu = this.$menu;
-            function done() {
-                self.finishToggle = null;
-                $menu.removeClass('dl-menu-toggle');
-                then();
-            }
-            if (reducedMotion()) { done(); return; }
-            $menu.addClass('dl-menu-toggle');
-            this.finishToggle = afterMotion($menu[0], 'transition', done);
-        },
-
-        _stopToggle: function () {
-            if (this.finishToggle) { this.finishToggle(); }
-        },
-
-        _forward: function ($li) {
-            var $menu = this.$menu, self = this;
-            var $sub = $li.children('ul.dl-submenu');
-            var classes = this.options.animationClasses;
-            this._change($sub, classes.classin, classes.classout, null, function () {
-                $menu.addClass('dl-subview');
-                $li.parents('li.dl-subviewopen').first().removeClass('dl-subviewopen').addClass('dl-subview');
-                $li.addClass('dl-subviewopen');
-                self._sync();
-                self._focus($sub.children('li.dl-back').children('a'));
-            });
-        },
-
-        // Going back the list switches levels first, so that it comes back in
-        // showing the level it returns to.
-        _back: function ($backLi) {
-            var $menu = this.$menu, self = this;
-            var $sub = $backLi.parent();
-            var $item = $sub.parent('li');
-            var classes = this.options.animationClasses;
-            this._change($sub, classes.classout, classes.classin, function () {
-                $item.removeClass('dl-subviewopen');
-                var $up = $item.parents('li.dl-subview').first();
-                if ($up.length) {
-                    $up.removeClass('dl-subview').addClass('dl-subviewopen');
-                } else {
-                    $menu.removeClass('dl-subview');
-                }
-                self._sync();
-            }, function () {
-                self._focus($item.children('a'));
-            });
-        },
-
-        // A copy of the level animates in the wrapper while the menu list
-        // animates; the change completes when the list's animation ends.
-        _change: function ($level, copyClass, menuClass, atStart, atEnd) {
-            var $menu = this.$menu, self = this;
-            if (this.finishLevel) { this.finishLevel(); }
-            if (reducedMotion() || !supportsAnimations()) {
-                if (atStart) { atStart(); }
-                atEnd();
-                return;
-            }
-            var $copy = $level.clone().attr('aria-hidden', 'true');
-            $copy.find('a').attr('tabindex', '-1');
-            $copy.insertAfter($menu).addClass(copyClass);
-            $menu.addClass(menuClass);
-            if (atStart) { atStart(); }
-            this.finishLevel = afterMotion($menu[0], 'animation', function () {
-                self.finishLevel = null;
-                $copy.remove();
-                $menu.removeClass(menuClass);
-                atEnd();
-            });
-        },
-
-        _focus: function ($a) {
-            if (this.isOpen && $a.length) { $a[0].focus(); }
-        },
-
-        // Links of a closed menu and of levels not shown are out of the tab
-        // order and hidden from assistive technology.
-        _sync: function () {
-            var $menu = this.$menu, open = this.isOpen;
-            var $current = $menu.find('li.dl-subviewopen').last().children('ul.dl-submenu');
-            var current = $current.length ? $current[0] : $menu[0];
-            this.$trigger.attr('aria-expanded', open ? 'true' : 'false');
-            if (open) { $menu.removeAttr('aria-hidden'); } else { $menu.attr('aria-hidden', 'true'); }
-            $menu.find('ul.dl-submenu').each(function () {
-                var shown = this === current || $.contains(this, current);
-                if (shown) { $(this).removeAttr('aria-hidden'); } else { $(this).attr('aria-hidden', 'true'); }
-            });
-            $menu.find('a').each(function () {
-                if (open && $(this).closest('ul')[0] === current) {
-                    $(this).removeAttr('tabindex');
-                } else {
-                    $(this).attr('tabindex', '-1');
-                }
-            });
+      $(document).on('click' + ns, function (e) {
+        // A target already taken out of the page cannot be placed.
+        if (self.isOpen && !self._inside(e.target) && document.contains(e.target)) {
+          self.close();
         }
-    };
+      });
 
-    $.fn.dlmenu = function (options) {
-        return this.each(function () {
-            var menu = $.data(this, 'dlmenu');
-            if (menu) {
-                $.extend(true, menu.options, options);
-            } else {
-                $.data(this, 'dlmenu', new DLMenu(this, options));
-            }
-        });
-    };
+      // The keys of a disclosure menu, the sideways ones turned on a page
+      // written right to left.
+      this.$el.on('keydown' + ns, function (e) {
+        var k = e.key, rtl = self.$el.css('direction') === 'rtl';
+        var step = { ArrowDown: 1, ArrowUp: -1, Home: -1e4, End: 1e4 }[k];
+        if (!self.isOpen) { return; }
+        if (self.finishLevel) { self.finishLevel(); }
+        var $a = self.$menu.find('a').not('[tabindex]'), i = $a.index(document.activeElement);
+        var $li = $(document.activeElement).parent(), $open = self.$menu.find('li.dl-subviewopen');
+        if (k === 'Escape' || k === 'Esc' || k === (rtl ? 'ArrowRight' : 'ArrowLeft')) {
+          if ($open.length) {
+            self._back($open.last().children('ul').children('li.dl-back'));
+          } else {
+            self.close();
+            self.$trigger.trigger('focus');
+          }
+        } else if (k === (rtl ? 'ArrowLeft' : 'ArrowRight') && i >= 0 && $li.children('ul').length) {
+          self._forward($li);
+        } else if (step && (i >= 0 || step > 0)) {
+          $a.eq(Math.max(0, Math.min(i + step, $a.length - 1))).trigger('focus');
+        } else {
+          return;
+        }
+        e.preventDefault();
+      });
+
+      // Only a move to a known element outside counts: a link that is
+      // hidden during a level change loses focus to nowhere.
+      $(window).on('resize' + ns, function () {
+        if (!self.isOpen) { self._room(); }
+      });
+
+      this.$el.on('focusout' + ns, function (e) {
+        var to = e.relatedTarget || (e.originalEvent && e.originalEvent.relatedTarget);
+        if (self.isOpen && to && !self._inside(to)) { self.close(); }
+      });
+    },
+
+    // The stylesheet keeps the list within the window below where it stands
+    // closed, so that neither the closed nor the open list lengthens the page.
+    _room: function () {
+      var top = this.$menu[0].getBoundingClientRect().top;
+      this.el.style.setProperty('--dl-room', Math.max(window.innerHeight - top, 0) + 'px');
+    },
+
+    _inside: function (node) {
+      return node === this.el || $.contains(this.el, node);
+    },
+
+    open: function () {
+      if (this.isOpen) { return; }
+      var self = this;
+      $.each(instances, function (i, other) {
+        if (other !== self) { other.close(); }
+      });
+      this._stopToggle();
+      this._room();
+      this.isOpen = true;
+      this.$trigger.addClass('dl-active');
+      this.$menu.addClass('dl-menuopen');
+      this._sync();
+      this._toggle(function () {});
+    },
+
+    close: function () {
+      if (!this.isOpen) { return; }
+      var self = this;
+      this.isOpen = false;
+      if (this.finishLevel) { this.finishLevel(); }
+      this._stopToggle();
+      this.$trigger.removeClass('dl-active');
+      this.$menu.removeClass('dl-menuopen');
+      this._sync();
+      this._toggle(function () {
+        self.$menu.removeClass('dl-subview').find('li').removeClass('dl-subview dl-subviewopen');
+        self._sync();
+      });
+    },
+
+    // The list carries "dl-menu-toggle" for as long as its transition runs.
+    _toggle: function (then) {
+      var self = this, $menu = this.$menu;
+      function done() {
+        self.finishToggle = null;
+        $menu.removeClass('dl-menu-toggle');
+        then();
+      }
+      if (reducedMotion()) { done(); return; }
+      $menu.addClass('dl-menu-toggle');
+      this.finishToggle = afterMotion($menu[0], 'transition', done);
+    },
+
+    _stopToggle: function () {
+      if (this.finishToggle) { this.finishToggle(); }
+    },
+
+    _forward: function ($li) {
+      var $menu = this.$menu, self = this;
+      var $sub = $li.children('ul.dl-submenu');
+      var classes = this.options.animationClasses;
+      this._change($sub, classes.classin, classes.classout, null, function () {
+        $menu.addClass('dl-subview');
+        $li.parents('li.dl-subviewopen').first().removeClass('dl-subviewopen').addClass('dl-subview');
+        $li.addClass('dl-subviewopen');
+        self._sync();
+        self._focus($sub.children('li.dl-back').children('a'));
+      });
+    },
+
+    // Going back the list switches levels first, so that it comes back in
+    // showing the level it returns to; focus goes at once to the entry left.
+    _back: function ($backLi) {
+      var $menu = this.$menu, self = this;
+      var $sub = $backLi.parent();
+      var $item = $sub.parent('li');
+      var classes = this.options.animationClasses;
+      this._change($sub, classes.classout, classes.classin, function () {
+        $item.removeClass('dl-subviewopen');
+        var $up = $item.parents('li.dl-subview').first();
+        if ($up.length) {
+          $up.removeClass('dl-subview').addClass('dl-subviewopen');
+        } else {
+          $menu.removeClass('dl-subview');
+        }
+        self._sync();
+        self._focus($item.children('a'));
+      }, $.noop);
+    },
+
+    // A copy of the level animates in the wrapper while the menu list
+    // animates; the change completes when the list's animation ends.
+    _change: function ($level, copyClass, menuClass, atStart, atEnd) {
+      var $menu = this.$menu, self = this;
+      if (this.finishLevel) { this.finishLevel(); }
+      if (reducedMotion() || !supportsAnimations()) {
+        if (atStart) { atStart(); }
+        atEnd();
+        return;
+      }
+      var $copy = $level.clone().attr('aria-hidden', 'true');
+      $copy.find('a').attr('tabindex', '-1');
+      $copy.find('[id]').addBack().removeAttr('id');
+      $copy.insertAfter($menu).addClass(copyClass);
+      $menu.addClass(menuClass);
+      if (atStart) { atStart(); }
+      this.finishLevel = afterMotion($menu[0], 'animation', function () {
+        self.finishLevel = null;
+        $copy.remove();
+        $menu.removeClass(menuClass);
+        atEnd();
+      });
+    },
+
+    _focus: function ($a) {
+      if (this.isOpen && $a.length) { $a[0].focus(); }
+    },
+
+    // Links of a closed menu and of levels not shown are out of the tab
+    // order and hidden from assistive technology.
+    _sync: function () {
+      var $menu = this.$menu, open = this.isOpen;
+      var $current = $menu.find('li.dl-subviewopen').last().children('ul.dl-submenu');
+      var current = $current.length ? $current[0] : $menu[0];
+      this.$trigger.attr('aria-expanded', open ? 'true' : 'false');
+      if (open) { $menu.removeAttr('aria-hidden'); } else { $menu.attr('aria-hidden', 'true'); }
+      $menu.find('ul.dl-submenu').each(function () {
+        var shown = this === current || $.contains(this, current);
+        if (shown) { $(this).removeAttr('aria-hidden'); } else { $(this).attr('aria-hidden', 'true'); }
+        $(this).prev().attr('aria-expanded', String(shown));
+      });
+      $menu.find('a').each(function () {
+        if (open && $(this).closest('ul')[0] === current) {
+          $(this).removeAttr('tabindex');
+        } else {
+          $(this).attr('tabindex', '-1');
+        }
+      });
+    }
+  };
+
+  $.fn.dlmenu = function (options) {
+    return this.each(function () {
+      var menu = $.data(this, 'dlmenu');
+      if (menu) {
+        $.extend(true, menu.options, options);
+      } else {
+        $.data(this, 'dlmenu', new DLMenu(this, options));
+      }
+    });
+  };
+  $.fn.dlmenu.defaults = defaults;
 })(jQuery, window, document);

@@ -7,67 +7,67 @@
  * that this browser supports ("animation" or "WebkitAnimation") or false.
  */
 ;(function (window, document) {
-    'use strict';
+  'use strict';
 
-    var docElement = document.documentElement;
-    var probe = document.createElement('modernizr').style;
-    var domPrefixes = ['Webkit', 'Moz', 'O', 'ms'];
-    var Modernizr = window.Modernizr || {};
+  var docElement = document.documentElement;
+  var probe = document.createElement('modernizr').style;
+  var domPrefixes = ['Webkit', 'Moz', 'O', 'ms'];
+  var Modernizr = window.Modernizr || {};
 
-    // Accepts "animation", "animationName" or "animation-name".
-    function camelCase(name) {
-        return String(name).replace(/-([a-z])/g, function (m, c) {
-            return c.toUpperCase();
-        });
-    }
-
-    function prefixed(property) {
-        var name = camelCase(property);
-        var upper = name.charAt(0).toUpperCase() + name.slice(1);
-        var candidates = [name];
-        for (var i = 0; i < domPrefixes.length; i++) {
-            candidates.push(domPrefixes[i] + upper);
-        }
-        for (var j = 0; j < candidates.length; j++) {
-            if (probe[candidates[j]] !== undefined) {
-                return candidates[j];
-            }
-        }
-        return false;
-    }
-
-    function touchSupported() {
-        if ('ontouchstart' in window) {
-            return true;
-        }
-        return !!(window.DocumentTouch && document instanceof window.DocumentTouch);
-    }
-
-    var tests = {
-        cssanimations: function () { return !!prefixed('animationName'); },
-        csstransitions: function () { return !!prefixed('transition'); },
-        touch: touchSupported
-    };
-
-    var classes = [];
-    for (var feature in tests) {
-        if (Object.prototype.hasOwnProperty.call(tests, feature)) {
-            var result = !!tests[feature]();
-            Modernizr[feature] = result;
-            classes.push((result ? '' : 'no-') + feature);
-        }
-    }
-
-    Modernizr.prefixed = prefixed;
-
-    // Loading twice must not repeat a class; SVG roots need the attribute form.
-    var ours = ['no-js', 'js'].concat(classes, classes.map(function (c) {
-        return c.indexOf('no-') === 0 ? c.slice(3) : 'no-' + c;
-    }));
-    var kept = (docElement.getAttribute('class') || '').split(/\s+/).filter(function (c) {
-        return c && ours.indexOf(c) < 0;
+  // Accepts "animation", "animationName" or "animation-name".
+  function camelCase(name) {
+    return String(name).replace(/-([a-z])/g, function (m, c) {
+      return c.toUpperCase();
     });
-    docElement.setAttribute('class', kept.concat('js', classes).join(' '));
+  }
 
-    window.Modernizr = Modernizr;
+  function prefixed(property) {
+    var name = camelCase(property);
+    var upper = name.charAt(0).toUpperCase() + name.slice(1);
+    var candidates = [name];
+    for (var i = 0; i < domPrefixes.length; i++) {
+      candidates.push(domPrefixes[i] + upper);
+    }
+    for (var j = 0; j < candidates.length; j++) {
+      if (probe[candidates[j]] !== undefined) {
+        return candidates[j];
+      }
+    }
+    return false;
+  }
+
+  function touchSupported() {
+    if ('ontouchstart' in window) {
+      return true;
+    }
+    return !!(window.DocumentTouch && document instanceof window.DocumentTouch);
+  }
+
+  var tests = {
+    cssanimations: function () { return !!prefixed('animationName'); },
+    csstransitions: function () { return !!prefixed('transition'); },
+    touch: touchSupported
+  };
+
+  var classes = [];
+  for (var feature in tests) {
+    if (Object.prototype.hasOwnProperty.call(tests, feature)) {
+      var result = !!tests[feature]();
+      Modernizr[feature] = result;
+      classes.push((result ? '' : 'no-') + feature);
+    }
+  }
+
+  Modernizr.prefixed = prefixed;
+
+  // Loading twice must not repeat a class; SVG roots need the attribute form.
+  var ours = ['no-js', 'js'].concat(classes, classes.map(function (c) {
+    return c.indexOf('no-') === 0 ? c.slice(3) : 'no-' + c;
+  }));
+  var kept = (docElement.getAttribute('class') || '').split(/\s+/).filter(function (c) {
+    return c && ours.indexOf(c) < 0;
+  });
+  docElement.setAttribute('class', kept.concat('js', classes).join(' '));
+
+  window.Modernizr = Modernizr;
 })(window, document);

@@ -54,7 +54,8 @@ for (const origin of origins) {
         assert.deepEqual(st.menu, ['dl-menu', 'dl-menuopen']);
         assert.equal(st.copies, 0);
 
-        assert.deepEqual(await s.page.evaluate(() => window.menuAnimations), ['MenuAnimOut', 'MenuAnimIn']);
+        // The host names each menu's keyframes after the menu.
+        assert.deepEqual(await s.page.evaluate(() => window.menuAnimations), [`${id}-MenuAnimOut`, `${id}-MenuAnimIn`]);
         await s.done();
       });
     }

@@ -51,6 +51,8 @@ fs.writeFileSync(notesFile, noteText);
 const links = project('links', '--pages', 'index,about');
 hostRun('relink', links, '0', `file://${notesFile}`);
 hostRun('relink', links, '1', './about.html');
+// On the about page Blog leads to that very page.
+hostRun('relink', links, '1', './about.html', '--page', 'about');
 hostRun('publish', links, path.join(out, 'links'), '--folder', 'js|scripts', '--folder', 'txt|docs');
 m.links = {
   dir: 'links', page: 'index.html',
@@ -71,9 +73,65 @@ m.styled = {
   sizes: [[481, '13px'], [480, '21px'], [321, '21px'], [320, '9.3px']],
 };
 
+// The second menu has an effect and colours of its own.
 const two = project('two', '--pages', 'index,about', '--objects', '2');
+const secondColours = { text: '1E3A5F', background: 'F0E68C', 'text-hover': 'FFFFFF', 'background-hover': '8B0000' };
+run(edit, two, '--object', '1', '--animation', '3',
+  ...Object.entries(secondColours).flatMap(([k, v]) => ['--colour', `${k}=${v}`]));
 hostRun('publish', two, path.join(out, 'two'));
-m.two = { dir: 'two', page: 'index.html' };
+m.two = { dir: 'two', page: 'index.html', effects: [0, 3], colours: ['424242', secondColours.background] };
+
+// A menu file of tdp-edit: one item a line, a tab per level, text, address and target between tabs.
+const menuFile = (name, lines) => {
+  const f = path.join(work, `${name}.menu`);
+  fs.writeFileSync(f, `${lines.join('\n')}\n`);
+  return f;
+};
+
+// 300 items in four levels, a long text at the top and at the bottom level, one page per effect.
+const longText = `${'A very long item text that goes on '.repeat(6)}and on to the end`.slice(0, 200);
+const big = [longText];
+for (let t = 1; t < 28; t++) {
+  big.push(`Top ${t}`);
+  if (t > 4) continue;
+  for (let c = 1; c <= 4; c++) {
+    big.push(`\tSection ${t}.${c}`);
+    for (let g = 1; g <= 4; g++) {
+      big.push(`\t\tPart ${t}.${c}.${g}`);
+      for (let l = 1; l <= 3; l++) big.push(`\t\t\t${t === 1 && c === 1 && g === 1 && l === 1 ? longText : `Leaf ${t}.${c}.${g}.${l}`}`);
+    }
+  }
+}
+const phonePages = [0, 1, 2, 3, 4].map((i) => `effect${i}`);
+const phone = project('phone', '--pages', phonePages.join(','));
+phonePages.forEach((page, i) => run(edit, phone, '--page', page, '--animation', String(i), '--menu', menuFile('big', big)));
+hostRun('publish', phone, path.join(out, 'phone'));
+m.phone = {
+  dir: 'phone', pages: phonePages.map((p) => `${p}.html`), items: big.length, longText,
+  // Top 1 > Section 1.1 > Part 1.1.1 holds the long text at the fourth level.
+  path: ['Top 1', 'Section 1.1', 'Part 1.1.1'],
+};
+
+// Texts as typed: an emoji, an address and a target with quotes and angle brackets.
+const typed = {
+  emoji: 'Smile \u{1F600} \u{1F1E9}\u{1F1EA}',
+  href: '"><img src=x onerror="window.injected=1">',
+  target: 'a"b<c>',
+};
+const texts = project('texts', '--pages', 'index');
+run(edit, texts, '--menu', menuFile('texts', [
+  `${typed.emoji}\t./index.html`,
+  `Quoted\t${typed.href}`,
+  `Targeted\t./index.html\t${typed.target}`,
+]));
+hostRun('publish', texts, path.join(out, 'texts'));
+m.texts = { dir: 'texts', page: 'index.html', typed };
+
+// Two default menus on pages written right to left, in a language of their own.
+const rtl = project('rtl', '--pages', 'index,about', '--objects', '2');
+run(edit, rtl, '--object', '1', '--animation', '1');
+hostRun('publish', rtl, path.join(out, 'rtl'), '--dir', 'rtl', '--lang', 'he', '--back-text', '\u05D7\u05D6\u05E8\u05D4');
+m.rtl = { dir: 'rtl', page: 'index.html', lang: 'he', backText: '\u05D7\u05D6\u05E8\u05D4' };
 
 m.effects = [0, 1, 2, 3, 4].map((i) => {
   const p = project(`effect${i}`, '--pages', 'index');

@@ -1,5 +1,6 @@
 // The other published sites: breakpoints, a linked local file, two menus on one
-// page, a newer jQuery, and html-validate on every published page.
+// page, pages written right to left, texts and addresses as typed, a newer jQuery,
+// and html-validate on every published page.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -9,6 +10,17 @@ import { firstMenuId, has, menuState, origins, repoRoot, settled, useBrowser } f
 
 const ctx = useBrowser();
 const { sites } = ctx;
+
+const rgb = (hex) => `rgb(${[0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
+
+// Starts a level change in the menu and reports the animations it set going: the menu list's
+// and the copy's keyframes names and first transforms.
+const levelChange = (page, id, selector) => page.evaluate(([wid, sel]) => {
+  const w = document.getElementById(wid);
+  w.querySelector(sel).click();
+  const first = (el) => el.getAnimations().map((a) => [a.animationName, a.effect.getKeyframes()[0].transform]);
+  return { menu: first(w.querySelector(':scope > ul.dl-menu')), copy: first(w.querySelector(':scope > ul.dl-submenu')) };
+}, [id, selector]);
 
 const fontSize = (page) => page.evaluate(() => getComputedStyle(document.querySelector('.dl-menuwrapper')).fontSize);
 
@@ -46,7 +58,9 @@ for (const origin of origins) {
       await settled(s.page, a);
       await s.page.click(`#${a} > ul > li > a:text-is("Blog")`);
       await settled(s.page, a);
-      await s.page.click(`#${b} .dl-trigger`);
+      // A's open list stands above B's trigger; the keyboard still reaches it.
+      await s.page.focus(`#${b} .dl-trigger`);
+      await s.page.keyboard.press('Enter');
       await settled(s.page, b);
       await settled(s.page, a);
       let A = await menuState(s.page, a);
@@ -74,6 +88,135 @@ for (const origin of origins) {
       await settled(s.page, b);
       assert.ok(has(await menuState(s.page, a), 'dl-menuopen'));
       assert.ok(!has(await menuState(s.page, b), 'dl-menuopen'));
+      await s.done();
+    });
+
+    test('two menus keep their own colours and effects, and an open one is not covered', async () => {
+      const s = await ctx.open(origin, path.join(sites.two.dir, sites.two.page));
+      const ids = await s.page.evaluate(() => [...document.querySelectorAll('.dl-menuwrapper')].map((w) => w.id));
+      const colours = await s.page.evaluate((all) => all.map((wid) => [
+        getComputedStyle(document.querySelector(`#${wid} .dl-trigger`)).backgroundColor,
+        getComputedStyle(document.querySelector(`#${wid} > ul.dl-menu`)).backgroundColor]), ids);
+      assert.deepEqual(colours, sites.two.colours.map((c) => [rgb(c), rgb(c)]));
+
+      // Effect 1 turns the list as it sinks, effect 4 moves it straight back.
+      const signature = ['rotateY', 'translateZ(-300px)'];
+      for (const [k, id] of ids.entries()) {
+        await s.page.click(`#${id} .dl-trigger`);
+        await settled(s.page, id);
+        // Every shown entry of the open menu is what a tap there reaches.
+        const covered = await s.page.evaluate((wid) => [...document.querySelectorAll(`#${wid} > ul.dl-menu > li > a`)]
+          .filter((a) => {
+            const r = a.getBoundingClientRect();
+            return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) !== a;
+          }).map((a) => a.textContent), id);
+        assert.deepEqual(covered, [], `menu ${k + 1}`);
+        const change = await levelChange(s.page, id, ':scope > ul > li:nth-child(2) > a');
+        assert.equal(change.menu.length, 1);
+        assert.equal(change.menu[0][0], `${id}-MenuAnimOut`);
+        const steps = await s.page.evaluate((wid) => JSON.stringify(document.querySelector(`#${wid} > ul.dl-menu`)
+          .getAnimations()[0].effect.getKeyframes().map((f) => f.transform)), id);
+        assert.ok(steps.includes(signature[k]), `menu ${k + 1} runs effect ${sites.two.effects[k] + 1}: ${steps}`);
+        await settled(s.page, id);
+        await s.page.keyboard.press('Escape');
+        await s.page.keyboard.press('Escape');
+        await settled(s.page, id);
+      }
+      await s.done();
+    });
+
+    test('in a short window each open list ends at the window\'s bottom and scrolls', async () => {
+      const s = await ctx.open(origin, path.join(sites.two.dir, sites.two.page), { viewport: { width: 500, height: 260 } });
+      const ids = await s.page.evaluate(() => [...document.querySelectorAll('.dl-menuwrapper')].map((w) => w.id));
+      // The page's own height, its text and margins, without the lists standing out of it.
+      const [closed, natural] = await s.page.evaluate(() => [document.documentElement.scrollHeight,
+        Math.ceil(document.body.getBoundingClientRect().bottom + parseFloat(getComputedStyle(document.body).marginBottom))]);
+      assert.equal(closed, Math.max(natural, 260), 'a closed list does not lengthen the page');
+      for (const id of ids) {
+        await s.page.click(`#${id} .dl-trigger`);
+        await settled(s.page, id);
+        const box = await s.page.evaluate((wid) => {
+          const m = document.querySelector(`#${wid} > ul.dl-menu`);
+          const r = m.getBoundingClientRect();
+          return { top: r.top, bottom: r.bottom, trigger: document.querySelector(`#${wid} .dl-trigger`).getBoundingClientRect().bottom,
+            scrolls: m.scrollHeight > m.clientHeight, page: document.documentElement.scrollHeight };
+        }, id);
+        // The list is measured where it stands closed, 10 pixels lower.
+        assert.ok(box.top >= box.trigger && box.bottom <= 260.5 && box.bottom >= 245 && box.scrolls, JSON.stringify(box));
+        assert.equal(box.page, closed, 'nor does an open one');
+        await s.page.keyboard.press('Escape');
+        await settled(s.page, id);
+      }
+      await s.done();
+    });
+
+    test('a page written right to left mirrors its menus', async () => {
+      const s = await ctx.open(origin, path.join(sites.rtl.dir, sites.rtl.page));
+      const [a, b] = await s.page.evaluate(() => [...document.querySelectorAll('.dl-menuwrapper')].map((w) => w.id));
+      assert.deepEqual(await s.page.evaluate(() => [document.documentElement.lang, document.documentElement.dir]),
+        [sites.rtl.lang, 'rtl']);
+      await s.page.click(`#${a} .dl-trigger`);
+      await settled(s.page, a);
+      const look = await s.page.evaluate((wid) => {
+        const w = document.getElementById(wid);
+        const t = w.querySelector('.dl-trigger').getBoundingClientRect();
+        const link = w.querySelector(':scope > ul > li:nth-child(2) > a');
+        const range = document.createRange();
+        range.selectNodeContents(link);
+        const text = range.getBoundingClientRect(), box = link.getBoundingClientRect();
+        const arrow = getComputedStyle(link, '::after');
+        return {
+          trigger: [Math.round(window.innerWidth - t.right), Math.round(t.left)],
+          text: [Math.round(box.right - text.right), Math.round(text.left - box.left)],
+          arrow: [arrow.left, arrow.borderRightWidth, arrow.borderLeftWidth],
+        };
+      }, a);
+      assert.ok(look.trigger[0] < look.trigger[1], `the trigger stands at the right: ${look.trigger}`);
+      assert.equal(look.text[0], 20, 'the text ends at the right padding');
+      assert.ok(look.text[1] > 100);
+      assert.deepEqual(look.arrow, ['10px', '6px', '0px'], 'the arrow is at the left and points left');
+
+      // The sub-level comes in from the left, and goes back there; the menu list sinks turning
+      // the other way. With effect 2 the list leaves to the right.
+      let change = await levelChange(s.page, a, ':scope > ul > li:nth-child(2) > a');
+      assert.deepEqual(change.copy, [[`${a}-SubMenuAnimIn`, 'translateX(-50%)']]);
+      await settled(s.page, a);
+      assert.deepEqual((await menuState(s.page, a)).entries.slice(0, 2), [sites.rtl.backText, 'Design']);
+      change = await levelChange(s.page, a, 'li.dl-subviewopen > ul > li.dl-back > a');
+      assert.deepEqual(change.copy, [[`${a}-SubMenuAnimOut`, 'translateX(0%)']]);
+      const out = await s.page.evaluate((wid) => document.querySelector(`#${wid} > ul.dl-submenu`).getAnimations()[0]
+        .effect.getKeyframes().at(-1).transform, a);
+      assert.equal(out, 'translateX(-50%)');
+      await settled(s.page, a);
+      await s.page.click(`#${b} .dl-trigger`, { force: true });
+      await settled(s.page, b);
+      await settled(s.page, a);
+      change = await levelChange(s.page, b, ':scope > ul > li:nth-child(2) > a');
+      const steps = await s.page.evaluate((wid) => document.querySelector(`#${wid} > ul.dl-menu`).getAnimations()[0]
+        .effect.getKeyframes().at(-1).transform, b);
+      assert.equal(steps, 'translateX(100%)');
+      await settled(s.page, b);
+      await s.done();
+    });
+
+    test('texts and addresses come out as typed', async () => {
+      const { dir, page, typed } = sites.texts;
+      const s = await ctx.open(origin, path.join(dir, page));
+      const got = await s.page.evaluate(() => {
+        const links = [...document.querySelectorAll('.dl-menuwrapper a')];
+        return {
+          texts: links.map((a) => a.textContent.replace(/\u00a0/g, ' ')),
+          hrefs: links.map((a) => a.getAttribute('href')),
+          targets: links.map((a) => a.getAttribute('target')),
+          images: document.querySelectorAll('.dl-menuwrapper img').length,
+          injected: 'injected' in window,
+        };
+      });
+      assert.deepEqual(got.texts, [typed.emoji, 'Quoted', 'Targeted']);
+      assert.deepEqual(got.hrefs, ['./index.html', typed.href, './index.html']);
+      assert.deepEqual(got.targets, [null, null, typed.target]);
+      assert.equal(got.images, 0);
+      assert.equal(got.injected, false);
       await s.done();
     });
 

@@ -24,8 +24,18 @@ check "the page is an HTML5 document with language, charset, viewport and title"
 check "jQuery loads before the module's two script tags" \
   '[ "$(grep -n "<script" "$P" | head -3 | cut -d: -f2- | tr -d "\r" | tr "\n" "|")" = "<script src=\"jquery-1.11.1.min.js\"></script>|<script type=\"text/javascript\" src=\"modernizr.custom.js\"></script>|<script type=\"text/javascript\" src=\"jquery.dlmenu.js\"></script>|" ]'
 "$HOST" get "$T/p.tdp" css > "$T/css"
-page=$(cat "$P"); css=$(cat "$T/css")
-check "one style element holding the whole stylesheet" '[ "$(count "<style>" "$P")" -eq 1 ] && [[ "$page" == *"<style>"$'"'"'\r\n'"'"'"$css"* ]]'
+page=$(cat "$P")
+# The menu's rules nested under its id, its keyframes named after it, the host's rules last.
+# Selectors lose their trailing blanks there.
+tr -d '\r' < "$T/css" | sed -e 's/ *$//' -e 's/\.dl-menuwrapper/\&&/g' \
+  -e 's/\([ ]\)\(\(Sub\)\{0,1\}MenuAnim\(In\|Out\)\)/\1tdmenu-1-\2/g' | sort -u > "$T/want"
+tr -d '\r' < "$P" | sed -n '/^<style>$/,/^<\/style>$/p' | sed 's/ *$//' > "$T/style"
+check "one style element holding the menu's stylesheet, nested under its id" \
+  '[ "$(count "<style>" "$P")" -eq 1 ] && [ "$(sed -n 2,4p "$T/style" | tr "\n" "|")" = "#tdmenu-1|{|&.dl-menuwrapper|" ] &&
+   [ -z "$(grep -vxF -f "$T/style" "$T/want")" ] && grep -q "^@keyframes tdmenu-1-MenuAnimIn$" "$T/style"'
+check "the host's rules for the menu come last" \
+  '[ "$(grep -n "^#tdmenu-1$" "$T/style" | cut -d: -f1 | tr "\n" " ")" = "2 $(grep -n "^#tdmenu-1$" "$T/style" | tail -1 | cut -d: -f1) " ] &&
+   grep -A200 "^#tdmenu-1$" "$T/style" | tail -n +3 | grep -q ":focus-visible" && ! grep -q "dir=" "$P"'
 check "the menu sits in a labelled nav with its id in place of \$ID\$" \
   'grep -q "<nav aria-label=\"Site menu\">" "$P" && grep -q "<div id=\"tdmenu-1\" class=\"dl-menuwrapper\">" "$P" && ! grep -qF "\$ID\$" "$P"'
 READY="   \$('#tdmenu-1').dlmenu({"
@@ -68,9 +78,28 @@ W=$T/two/index.html
 check "two menus get their own ids, labels and ready scripts" \
   'grep -q "id=\"tdmenu-1\"" "$W" && grep -q "id=\"tdmenu-2\"" "$W" && grep -q "aria-label=\"Site menu 1\"" "$W" &&
    grep -q "aria-label=\"Site menu 2\"" "$W" && [ "$(count ".dlmenu({" "$W")" -eq 2 ]'
+tr -d '\r' < "$W" > "$T/two.txt"
+check "each menu's rules and keyframes are its own" \
+  '[ "$(grep -c "^#tdmenu-[12]$" "$T/two.txt")" -eq 2 ] && grep -qx ":is(#tdmenu-1, #tdmenu-2)" "$T/two.txt" &&
+   grep -qx "@keyframes tdmenu-1-MenuAnimIn" "$T/two.txt" && grep -qx "@keyframes tdmenu-2-MenuAnimIn" "$T/two.txt" &&
+   ! grep -q " MenuAnim" "$T/two.txt"'
 check "two menus still load each script once" \
   '[ "$(count "jquery.dlmenu.js" "$W")" -eq 1 ] && [ "$(count "jquery-1.11.1.min.js" "$W")" -eq 1 ]'
 check "get resources lists the page's include list once" '[ "$("$HOST" get "$T/two.tdp" resources)" = "jquery-1.11.1.min.js" ]'
+
+# ---- language, direction and the back entries' text ----
+"$HOST" publish "$T/two.tdp" "$T/he" --lang he --dir rtl --back-text 'חזרה "</script>' >/dev/null
+H=$T/he/index.html
+check "a page in another language, right to left, with its own back text" \
+  'grep -q "<html lang=\"he\" dir=\"rtl\" class=\"no-js\">" "$H" &&
+   grep -qF "   \$.fn.dlmenu.defaults.backText = \"חזרה \\\"\\u003C/script\\u003E\";" "$H" && grep -q "float: right;" "$H"'
+grep -o "backText\|#tdmenu-[12]')\.dlmenu" "$H" | tr "\n" " " > "$T/order"
+check "the back text is set before the menus start" '[ "$(cat "$T/order")" = "backText #tdmenu-1'"'"').dlmenu #tdmenu-2'"'"').dlmenu " ]'
+bad=""
+for args in "--lang e/n" "--lang -en" "--lang en-" "--lang ''" "--dir up" "--back-text ''"; do
+  eval "\"\$HOST\" publish \"\$T/two.tdp\" \"\$T/bad\" $args" 2>/dev/null && bad="$bad [$args]"
+done
+check "unknown languages, directions and an empty back text are refused${bad}" '[ -z "$bad" ] && [ ! -e "$T/bad" ]'
 
 # ---- the get WHATs ----
 check "get css is the base and effect block" '[ "$("$HOST" get "$T/p.tdp" css | wc -l)" -eq 234 ]'
