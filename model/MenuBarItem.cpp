@@ -81,17 +81,33 @@ void CMenuBarItemArray::Serialize(CArchive& ar)
 namespace {
 // The five texts travel one to one; the expanded flag stays behind (a new item is expanded).
 template <class From, class To>
+void CopyBranch(const From& from, To& to);
+
+template <class From, class To>
+void CopyItem(const From& from, To& to)
+{
+    to.m_strText = from.m_strText;
+    to.m_strUrl = from.m_strUrl;
+    to.m_strTarget = from.m_strTarget;
+    to.m_strReserved = from.m_strReserved;
+    to.m_strTextCopy = from.m_strTextCopy;
+    CopyBranch(from, to);
+}
+
+template <class From, class To>
 void CopyBranch(const From& from, To& to)
 {
-    for (const auto& child : from.m_arrChildren) {
-        auto& item = to.m_arrChildren.AddNew();
-        item.m_strText = child.m_strText;
-        item.m_strUrl = child.m_strUrl;
-        item.m_strTarget = child.m_strTarget;
-        item.m_strReserved = child.m_strReserved;
-        item.m_strTextCopy = child.m_strTextCopy;
-        CopyBranch(child, item);
-    }
+    for (const auto& child : from.m_arrChildren)
+        CopyItem(child, to.m_arrChildren.AddNew());
+}
+
+template <class ToArray, class FromArray>
+ToArray CopyMenu(const FromArray& items)
+{
+    ToArray out;
+    for (const auto& item : items)
+        CopyItem(item, out.AddNew());
+    return out;
 }
 } // namespace
 
@@ -103,4 +119,14 @@ void CopyChildren(const CMenuItem& from, CMenuBarItem& to)
 void CopyChildren(const CMenuBarItem& from, CMenuItem& to)
 {
     CopyBranch(from, to);
+}
+
+CMenuBarItemArray ToBarItems(const CMenuItemArray& items)
+{
+    return CopyMenu<CMenuBarItemArray>(items);
+}
+
+CMenuItemArray ToMenuItems(const CMenuBarItemArray& bars)
+{
+    return CopyMenu<CMenuItemArray>(bars);
 }

@@ -36,3 +36,8 @@ public:
 // The caller copies the five texts of the item itself.
 void CopyChildren(const CMenuItem& from, CMenuBarItem& to);
 void CopyChildren(const CMenuBarItem& from, CMenuItem& to);
+
+// A whole menu as the clipboard carries it, and back: each top-level item's five texts, then
+// its converted children. Items made from records are expanded.
+CMenuBarItemArray ToBarItems(const CMenuItemArray& items);
+CMenuItemArray ToMenuItems(const CMenuBarItemArray& bars);

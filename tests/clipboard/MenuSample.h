@@ -42,38 +42,6 @@ inline CMenuItemArray Build()
     return menu;
 }
 
-// The page's "&Copy": each top-level item's texts, then its converted children.
-inline CMenuBarItemArray ToBarItems(const CMenuItemArray& items)
-{
-    CMenuBarItemArray out;
-    for (const CMenuItem& item : items) {
-        CMenuBarItem& bar = out.AddNew();
-        bar.m_strText = item.m_strText;
-        bar.m_strUrl = item.m_strUrl;
-        bar.m_strTarget = item.m_strTarget;
-        bar.m_strReserved = item.m_strReserved;
-        bar.m_strTextCopy = item.m_strTextCopy;
-        CopyChildren(item, bar);
-    }
-    return out;
-}
-
-// The page's "&Paste".
-inline CMenuItemArray ToMenuItems(const CMenuBarItemArray& bars)
-{
-    CMenuItemArray out;
-    for (const CMenuBarItem& bar : bars) {
-        CMenuItem& item = out.AddNew();
-        item.m_strText = bar.m_strText;
-        item.m_strUrl = bar.m_strUrl;
-        item.m_strTarget = bar.m_strTarget;
-        item.m_strReserved = bar.m_strReserved;
-        item.m_strTextCopy = bar.m_strTextCopy;
-        CopyChildren(bar, item);
-    }
-    return out;
-}
-
 // One line per item, indented by depth; texts as UTF-16 unit numbers where they are not
 // printable ASCII, so that a changed unit shows.
 inline std::string Text(const CString& s)

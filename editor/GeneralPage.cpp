@@ -1,0 +1,490 @@
+#include "GeneralPage.h"
+
+#include "MenuBarItem.h"
+#include "MenuClipboard.h"
+#if __has_include("MenuItemDialog.h")
+#include "MenuItemDialog.h"
+#define TD_HAVE_LINK_DIALOG 1
+#endif
+#include "KeyState.h"
+#include "ShellApi.h"
+#include "XmlDocument.h"
+
+namespace {
+
+constexpr int IDC_ADD = 5027;
+constexpr int IDC_EDIT = 5028;
+constexpr int IDC_DELETE = 5029;
+constexpr int IDC_MOVE_UP = 5037;
+constexpr int IDC_MOVE_DOWN = 5038;
+constexpr int IDC_TREE = 345;
+constexpr int IDC_MOVE_LEFT = 1242;
+constexpr int IDC_MOVE_RIGHT = 1243;
+constexpr int IDC_COPY = 606;
+constexpr int IDC_PASTE = 1182;
+constexpr int IDI_MENU = 235;
+constexpr int IDI_ITEM = 236;
+constexpr WPARAM kKeyF2 = 0x71;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CGeneralPage, CPropertyPage)
+    ON_BN_CLICKED(IDC_ADD, OnAdd)
+    ON_BN_CLICKED(IDC_EDIT, OnEdit)
+    ON_BN_CLICKED(IDC_DELETE, OnDelete)
+    ON_BN_CLICKED(IDC_COPY, OnCopy)
+    ON_BN_CLICKED(IDC_PASTE, OnPaste)
+    ON_BN_CLICKED(IDC_MOVE_UP, OnMoveUp)
+    ON_BN_CLICKED(IDC_MOVE_DOWN, OnMoveDown)
+    ON_BN_CLICKED(IDC_MOVE_LEFT, OnMoveLeft)
+    ON_BN_CLICKED(IDC_MOVE_RIGHT, OnMoveRight)
+    ON_NOTIFY(NM_DBLCLK, IDC_TREE, OnDblClk)
+    ON_NOTIFY(TVN_ITEMEXPANDING, IDC_TREE, OnItemExpanding)
+    ON_NOTIFY(TVN_DELETEITEM, IDC_TREE, OnTreeDeleteItem)
+    ON_NOTIFY(TVN_SELCHANGED, IDC_TREE, OnSelChanged)
+    ON_NOTIFY(TVN_BEGINDRAG, IDC_TREE, OnBeginDrag)
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_CAPTURECHANGED()
+END_MESSAGE_MAP()
+
+CGeneralPage::CGeneralPage() : CPropertyPage(IDD) {}
+
+CGeneralPage::~CGeneralPage()
+{
+    delete m_pDragImage;
+}
+
+void CGeneralPage::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_TREE, m_tree);
+}
+
+BOOL CGeneralPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    m_imageList.Create(16, 16, ILC_COLORDDB | ILC_MASK, 1, 1);
+    for (int nIcon : {IDI_MENU, IDI_ITEM}) {
+        HINSTANCE h = AfxFindResourceHandle(MAKEINTRESOURCEW(nIcon), RT_GROUP_ICON);
+        HICON hIcon = LoadIconW(h, MAKEINTRESOURCEW(nIcon));
+        m_imageList.Add(hIcon);
+        DestroyIcon(hIcon);
+    }
+    m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
+    m_hRoot = m_tree.InsertItem(u"Menu", 0, 0, TVI_ROOT, TVI_LAST);
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
+        InsertMenuItem(m_hRoot, m_arrItems[i]);
+    m_tree.Expand(m_hRoot, TVE_EXPAND);
+    UpdateButtons();
+    UpdatePasteButton(this);
+    return TRUE;
+}
+
+HTREEITEM CGeneralPage::InsertMenuItem(HTREEITEM hParent, const CMenuItem& item)
+{
+    HTREEITEM hItem = m_tree.InsertItem(item.m_strText, 1, 1, hParent, TVI_LAST);
+    auto* data = new CMenuItem;
+    data->m_strText = item.m_strText;
+    data->m_strTextCopy = item.m_strTextCopy;
+    data->m_strUrl = item.m_strUrl;
+    data->m_strTarget = item.m_strTarget;
+    m_tree.SetItemData(hItem, reinterpret_cast<DWORD_PTR>(data));
+    for (INT_PTR i = 0; i < item.m_arrChildren.GetSize(); ++i)
+        InsertMenuItem(hItem, item.m_arrChildren[i]);
+    m_tree.Expand(hItem, item.m_bExpanded ? TVE_EXPAND : TVE_COLLAPSE);
+    return hItem;
+}
+
+void CGeneralPage::TreeToItems(HTREEITEM hParent, CMenuItemArray& items)
+{
+    for (HTREEITEM h = m_tree.GetChildItem(hParent); h; h = m_tree.GetNextSiblingItem(h)) {
+        CMenuItem copy(*reinterpret_cast<CMenuItem*>(m_tree.GetItemData(h)));
+        copy.m_bExpanded = (m_tree.GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED) ? 1 : 0;
+        TreeToItems(h, copy.m_arrChildren);
+        items.Add(copy);
+    }
+}
+
+void CGeneralPage::OnOK()
+{
+    m_arrItems.RemoveAll();
+    TreeToItems(m_hRoot, m_arrItems);
+    CPropertyPage::OnOK();
+}
+
+BOOL CGeneralPage::TextExists(const CString& strText, HTREEITEM hItem)
+{
+    for (HTREEITEM h = m_tree.GetChildItem(hItem); h; h = m_tree.GetNextSiblingItem(h))
+        if (m_tree.GetItemText(h).CompareNoCase(strText) == 0 || TextExists(strText, h))
+            return TRUE;
+    return FALSE;
+}
+
+CString CGeneralPage::MakeUniqueText()
+{
+    CString strText;
+    for (int n = 1;; ++n) {
+        strText.Format(u"Item%d", n);
+        if (!TextExists(strText, m_hRoot))
+            return strText;
+    }
+}
+
+void CGeneralPage::OnAdd()
+{
+    CString strText = MakeUniqueText(), strUrl, strTarget;
+#ifdef TD_HAVE_LINK_DIALOG
+    CMenuItemDialog dlg;
+    dlg.m_pSiteTree = m_pSiteTree;
+    dlg.m_strText = strText;
+    if (dlg.DoModal() != IDOK)
+        return;
+    strText = dlg.m_strText;
+    strUrl = dlg.m_strUrl;
+    strTarget = dlg.m_strTarget;
+#endif
+    HTREEITEM hParent = m_tree.GetSelectedItem();
+    if (!hParent)
+        hParent = m_hRoot;
+    HTREEITEM hItem = m_tree.InsertItem(strText, 1, 1, hParent, TVI_LAST);
+    auto* data = new CMenuItem;
+    data->m_strText = strText;
+    data->m_strTextCopy = strText;
+    data->m_strUrl = strUrl;
+    data->m_strTarget = strTarget;
+    m_tree.SetItemData(hItem, reinterpret_cast<DWORD_PTR>(data));
+    m_tree.Expand(hParent, TVE_EXPAND);
+}
+
+void CGeneralPage::OnEdit()
+{
+    HTREEITEM hItem = m_tree.GetSelectedItem();
+    if (!hItem || hItem == m_hRoot)
+        return;
+#ifdef TD_HAVE_LINK_DIALOG
+    auto* data = reinterpret_cast<CMenuItem*>(m_tree.GetItemData(hItem));
+    CMenuItemDialog dlg;
+    dlg.m_bAdd = FALSE;
+    dlg.m_pSiteTree = m_pSiteTree;
+    dlg.m_strText = data->m_strText;
+    dlg.m_strUrl = data->m_strUrl;
+    dlg.m_strTarget = data->m_strTarget;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_tree.SetItemText(hItem, dlg.m_strText);
+    data->m_strText = dlg.m_strText;
+    data->m_strTextCopy = dlg.m_strText;
+    data->m_strUrl = dlg.m_strUrl;
+    data->m_strTarget = dlg.m_strTarget;
+#endif
+}
+
+void CGeneralPage::OnDblClk(NMHDR*, LRESULT* pResult)
+{
+    // The item under the cursor is selected first, then edited.
+    CPoint point;
+    GetCursorPos(&point);
+    m_tree.ScreenToClient(&point);
+    UINT flags = 0;
+    if (HTREEITEM hItem = m_tree.HitTest(point, &flags); hItem && (flags & TVHT_ONITEM))
+        m_tree.SelectItem(hItem);
+    OnEdit();
+    *pResult = 0;
+}
+
+void CGeneralPage::OnDelete()
+{
+    HTREEITEM hItem = m_tree.GetSelectedItem();
+    if (!hItem || hItem == m_hRoot)
+        return;
+    m_tree.DeleteItem(hItem);
+}
+
+void CGeneralPage::OnTreeDeleteItem(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    auto* pNMTreeView = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
+    delete reinterpret_cast<CMenuItem*>(pNMTreeView->itemOld.lParam);
+    *pResult = 0;
+}
+
+void CGeneralPage::OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    auto* pNMTreeView = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
+    // "Menu" stays open.
+    *pResult = (pNMTreeView->itemNew.hItem == m_hRoot && pNMTreeView->action == TVE_COLLAPSE) ? 1 : 0;
+}
+
+void CGeneralPage::OnSelChanged(NMHDR*, LRESULT* pResult)
+{
+    UpdateButtons();
+    *pResult = 0;
+}
+
+void CGeneralPage::OnCopy()
+{
+    CMenuItemArray items;
+    TreeToItems(m_hRoot, items);
+    CMenuBarItemArray bars = ToBarItems(items);
+    CopyMenuToClipboard(bars);
+    UpdatePasteButton(this);
+}
+
+void CGeneralPage::OnPaste()
+{
+    // The pasted menu is read whole before anything of the current one goes, so that damaged
+    // clipboard data leaves the tree as it was.
+    CMenuBarItemArray bar;
+    if (!PasteMenuFromClipboard(bar))
+        return;
+    m_tree.DeleteAllItems();
+    m_hRoot = m_tree.InsertItem(u"Menu", 0, 0, TVI_ROOT, TVI_LAST);
+    const CMenuItemArray items = ToMenuItems(bar);
+    for (INT_PTR i = 0; i < items.GetSize(); ++i)
+        InsertMenuItem(m_hRoot, items[i]);
+    m_tree.Expand(m_hRoot, TVE_EXPAND);
+}
+
+HTREEITEM CGeneralPage::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITEM hAfter, BOOL bDropped)
+{
+    if (!hItem || !hNewParent)
+        return nullptr;
+    if (hNewParent == hItem)
+        return hItem;
+    if (bDropped && m_tree.GetParentItem(hItem) == hNewParent)
+        hAfter = TVI_FIRST;
+    for (HTREEITEM h = hNewParent; h; h = m_tree.GetParentItem(h))
+        if (h == hItem)
+            return nullptr; // not into its own subtree
+
+    int nImage = 0, nSelectedImage = 0;
+    m_tree.GetItemImage(hItem, nImage, nSelectedImage);
+    HTREEITEM hNew = m_tree.InsertItem(m_tree.GetItemText(hItem), nImage, nSelectedImage, hNewParent, hAfter);
+    m_tree.SetItemData(hNew, reinterpret_cast<DWORD_PTR>(
+                                 new CMenuItem(*reinterpret_cast<CMenuItem*>(m_tree.GetItemData(hItem)))));
+    for (HTREEITEM hChild = m_tree.GetChildItem(hItem); hChild;) {
+        HTREEITEM hNext = m_tree.GetNextSiblingItem(hChild);
+        MoveItem(hChild, hNew, TVI_LAST, TRUE);
+        hChild = hNext;
+    }
+    m_tree.Expand(hNew, TVE_COLLAPSE);
+    m_tree.DeleteItem(hItem);
+    return hNew;
+}
+
+void CGeneralPage::OnMoveUp()
+{
+    HTREEITEM hItem = m_tree.GetSelectedItem();
+    if (!hItem || hItem == m_hRoot)
+        return;
+    HTREEITEM hPrev = m_tree.GetPrevSiblingItem(hItem);
+    HTREEITEM hAfter = hPrev ? m_tree.GetPrevSiblingItem(hPrev) : nullptr;
+    if (HTREEITEM hNew = MoveItem(hItem, m_tree.GetParentItem(hItem), hAfter ? hAfter : TVI_FIRST, FALSE))
+        m_tree.SelectItem(hNew);
+}
+
+void CGeneralPage::OnMoveDown()
+{
+    HTREEITEM hItem = m_tree.GetSelectedItem();
+    if (!hItem || hItem == m_hRoot)
+        return;
+    HTREEITEM hNext = m_tree.GetNextSiblingItem(hItem);
+    if (!hNext)
+        return;
+    if (HTREEITEM hNew = MoveItem(hItem, m_tree.GetParentItem(hItem), hNext, FALSE))
+        m_tree.SelectItem(hNew);
+}
+
+void CGeneralPage::OnMoveLeft()
+{
+    HTREEITEM hItem = m_tree.GetSelectedItem();
+    if (!hItem || hItem == m_hRoot)
+        return;
+    HTREEITEM hParent = m_tree.GetParentItem(hItem);
+    if (!hParent || hParent == m_hRoot)
+        return;
+    if (HTREEITEM hNew = MoveItem(hItem, m_tree.GetParentItem(hParent), hParent, FALSE))
+        m_tree.SelectItem(hNew);
+}
+
+void CGeneralPage::OnMoveRight()
+{
+    HTREEITEM hItem = m_tree.GetSelectedItem();
+    if (!hItem || hItem == m_hRoot)
+        return;
+    HTREEITEM hPrev = m_tree.GetPrevSiblingItem(hItem);
+    if (!hPrev)
+        return;
+    if (HTREEITEM hNew = MoveItem(hItem, hPrev, TVI_LAST, FALSE))
+        m_tree.SelectItem(hNew);
+}
+
+void CGeneralPage::UpdateButtons()
+{
+    // Without a selection none of the moves applies.
+    HTREEITEM hItem = m_tree.GetSelectedItem();
+    const bool bItem = hItem && hItem != m_hRoot;
+    const bool bPrev = bItem && m_tree.GetPrevSiblingItem(hItem);
+    const bool bNext = bItem && m_tree.GetNextSiblingItem(hItem);
+    const bool bNested = bItem && m_tree.GetParentItem(hItem) != m_hRoot;
+    auto enable = [this](int nID, bool bEnable) {
+        if (CWnd* p = GetDlgItem(nID))
+            p->EnableWindow(bEnable);
+    };
+    enable(IDC_MOVE_UP, bPrev);
+    enable(IDC_MOVE_DOWN, bNext);
+    enable(IDC_MOVE_LEFT, bNested);
+    enable(IDC_MOVE_RIGHT, bPrev);
+}
+
+BOOL CGeneralPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (reinterpret_cast<NMHDR*>(lParam)->code == PSN_HELP)
+        OpenHelpFile();
+    return CPropertyPage::OnNotify(wParam, lParam, pResult);
+}
+
+CString CGeneralPage::HelpFilePath(const CString& strModulePath)
+{
+    // ".swx64" first, so that no "64" is left behind.
+    CString strPath = strModulePath;
+    strPath.Replace(u".swx64", u".pdf");
+    strPath.Replace(u".swx", u".pdf");
+    strPath.Replace(u".uswx", u".pdf");
+    return strPath;
+}
+
+void CGeneralPage::OpenHelpFile()
+{
+    WCHAR szPath[MAX_PATH] = {};
+    GetModuleFileNameW(TdModuleFromAddress(reinterpret_cast<const void*>(&CGeneralPage::OpenHelpFile)), szPath,
+                       MAX_PATH);
+    ShellExecuteW(nullptr, u"open", HelpFilePath(szPath), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+BOOL CGeneralPage::PreTranslateMessage(MSG* pMsg)
+{
+    // The keys a tree editor offers: they act on the tree's selection, or on the whole menu.
+    if (pMsg->message == WM_KEYDOWN) {
+        const bool bCtrl = GetKeyState(VK_CONTROL) < 0;
+        const bool bInTree = pMsg->hwnd == m_tree.GetSafeHwnd();
+        switch (pMsg->wParam) {
+        case VK_DELETE:
+            if (bInTree && !bCtrl) {
+                OnDelete();
+                return TRUE;
+            }
+            break;
+        case kKeyF2:
+            if (bInTree) {
+                OnEdit();
+                return TRUE;
+            }
+            break;
+        case VK_INSERT:
+            if (bInTree && !bCtrl) {
+                OnAdd();
+                return TRUE;
+            }
+            break;
+        case 'C':
+            if (bCtrl) {
+                OnCopy();
+                return TRUE;
+            }
+            break;
+        case 'V':
+            if (bCtrl) {
+                OnPaste();
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return CPropertyPage::PreTranslateMessage(pMsg);
+}
+
+// ---- dragging ----
+
+void CGeneralPage::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    auto* pNMTreeView = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
+    *pResult = 0;
+    m_hDragItem = pNMTreeView->itemNew.hItem;
+    delete m_pDragImage;
+    m_pDragImage = nullptr;
+    if (m_hDragItem == m_hRoot)
+        return;
+    m_pDragImage = m_tree.CreateDragImage(m_hDragItem);
+    if (!m_pDragImage)
+        return;
+    m_pDragImage->BeginDrag(0, CPoint(8, 8));
+    CPoint point = pNMTreeView->ptDrag;
+    m_tree.ClientToScreen(&point);
+    m_pDragImage->DragEnter(nullptr, point);
+    m_bDragging = TRUE;
+    m_hDropTarget = nullptr;
+    SetCapture();
+}
+
+void CGeneralPage::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_bDragging) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        CImageList::DragMove(screen);
+        CImageList::DragShowNolock(FALSE);
+        CWnd* pOver = WindowFromPoint(screen);
+        if (pOver != &m_tree && pOver->GetSafeHwnd() != m_tree.GetSafeHwnd()) {
+            if (m_hDropTarget) {
+                m_tree.SelectDropTarget(nullptr);
+                m_hDropTarget = nullptr;
+            }
+            SetCursor(LoadCursor(nullptr, IDC_NO));
+        } else {
+            CPoint local = screen;
+            m_tree.ScreenToClient(&local);
+            UINT flags = 0;
+            m_hDropTarget = m_tree.HitTest(local, &flags);
+            m_tree.SelectDropTarget(m_hDropTarget);
+            SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        }
+        CImageList::DragShowNolock(TRUE);
+    }
+    CPropertyPage::OnMouseMove(nFlags, point);
+}
+
+void CGeneralPage::EndDrag()
+{
+    CImageList::DragLeave(nullptr);
+    CImageList::EndDrag();
+    m_bDragging = FALSE;
+    ReleaseCapture();
+    m_tree.SelectDropTarget(nullptr);
+}
+
+void CGeneralPage::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_bDragging) {
+        EndDrag();
+        if (m_hDropTarget == m_hDragItem)
+            return;
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        CWnd* pOver = WindowFromPoint(screen);
+        if (pOver && pOver->GetSafeHwnd() == m_tree.GetSafeHwnd())
+            if (HTREEITEM hNew = MoveItem(m_hDragItem, m_hDropTarget, TVI_LAST, TRUE))
+                m_tree.SelectItem(hNew);
+    }
+    CPropertyPage::OnLButtonUp(nFlags, point);
+}
+
+// Another window took the mouse: the drag ends where it is, without a move.
+void CGeneralPage::OnCaptureChanged(CWnd* pWnd)
+{
+    if (m_bDragging && pWnd != this)
+        EndDrag();
+    CPropertyPage::OnCaptureChanged(pWnd);
+}

@@ -1,0 +1,677 @@
+// The General page as a user drives it inside the property sheet: its buttons, its keys, drag
+// and drop with press, move and release, copy and paste; the menu it stores on OK is the check.
+#include "GeneralPage.h"
+#include "MenuClipboard.h"
+#include "PropertySheet.h"
+#include "UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <functional>
+#include <string>
+
+using namespace tdtest;
+
+namespace {
+
+constexpr int kTree = 345;
+constexpr int kAdd = 5027, kEdit = 5028, kDelete = 5029, kCopy = 606, kPaste = 1182;
+constexpr int kUp = 5037, kDown = 5038, kLeft = 1242, kRight = 1243;
+
+// Each item links to a page of its own name ("./A.html"). Texts here are built by appending:
+// operator+ on a literal draws a false overlap warning from GCC 12.
+std::string UrlOf(const std::string& text)
+{
+    std::string url("./");
+    url += text;
+    url += ".html";
+    return url;
+}
+
+// Menus as text: "A(B C(D)) E"; a '-' marks a branch stored collapsed.
+CMenuItemArray ParseList(const std::string& s, size_t& pos);
+CMenuItem ParseItem(const std::string& s, size_t& pos)
+{
+    CMenuItem item;
+    if (s[pos] == '-') {
+        item.m_bExpanded = 0;
+        ++pos;
+    }
+    std::string text;
+    while (pos < s.size() && s[pos] != ' ' && s[pos] != '(' && s[pos] != ')')
+        text += s[pos++];
+    item.m_strText = item.m_strTextCopy = CString::FromUtf8(text);
+    item.m_strUrl = CString::FromUtf8(UrlOf(text));
+    item.m_strTarget = u"_blank";
+    item.m_strReserved = u"r";
+    if (pos < s.size() && s[pos] == '(') {
+        ++pos;
+        item.m_arrChildren = ParseList(s, pos);
+        ++pos;
+    }
+    return item;
+}
+CMenuItemArray ParseList(const std::string& s, size_t& pos)
+{
+    CMenuItemArray items;
+    while (pos < s.size() && s[pos] != ')') {
+        if (s[pos] == ' ') {
+            ++pos;
+            continue;
+        }
+        CMenuItem item = ParseItem(s, pos);
+        items.Add(item);
+    }
+    return items;
+}
+CMenuItemArray Menu(const std::string& s)
+{
+    size_t pos = 0;
+    return ParseList(s, pos);
+}
+
+// The same form back; links and targets are checked to travel with their items.
+std::string Dump(const CMenuItemArray& items)
+{
+    std::string out;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+        const CMenuItem& it = items[i];
+        if (!out.empty())
+            out += ' ';
+        if (!it.m_bExpanded && it.m_arrChildren.GetSize())
+            out += '-';
+        const std::string text = it.m_strText.ToUtf8();
+        out += text;
+        if (it.m_strTextCopy != it.m_strText)
+            out.append("{copy ").append(it.m_strTextCopy.ToUtf8()).append("}");
+        if (it.m_strUrl.ToUtf8() != UrlOf(text) || it.m_strTarget != u"_blank")
+            out.append("{").append(it.m_strUrl.ToUtf8()).append("|").append(it.m_strTarget.ToUtf8()).append("}");
+        if (!it.m_strReserved.IsEmpty())
+            out += "{reserved}";
+        if (it.m_arrChildren.GetSize())
+            out.append("(").append(Dump(it.m_arrChildren)).append(")");
+    }
+    return out;
+}
+
+// One run of a sheet holding the page: steps act on the open page, then OK or Cancel.
+struct PageRun {
+    CGeneralPage page;
+    QWidget* window = nullptr; // the page's widget while the sheet runs
+    QTreeWidget* tree = nullptr;
+
+    INT_PTR Run(const std::string& menu, const std::function<void(PageRun&)>& steps, int button = IDOK)
+    {
+        page.m_arrItems = Menu(menu);
+        CPropertySheet sheet(u"Test");
+        sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_HASHELP;
+        sheet.AddPage(&page);
+        OnNextModal([&](QWidget* sheetWindow) {
+            window = WidgetOf(page);
+            tree = ControlAs<QTreeWidget>(window, kTree);
+            steps(*this);
+            if (QApplication::activeModalWidget() == sheetWindow)
+                Click(sheetWindow, button);
+        });
+        return sheet.DoModal();
+    }
+
+    QTreeWidgetItem* Item(const char* text) const
+    {
+        const auto found = tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_EQ(found.size(), 1) << text;
+        return found.value(0);
+    }
+    QPoint At(const char* text) const
+    {
+        QTreeWidgetItem* item = Item(text);
+        tree->scrollToItem(item);
+        return tree->visualItemRect(item).center();
+    }
+    void Select(const char* text) const { QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, At(text)); }
+    bool Enabled(int id) const { return Control(window, id)->isEnabled(); }
+    // What the tree shows now, in the same form as the stored menu.
+    std::string Shown() const
+    {
+        std::function<std::string(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* parent) {
+            std::string out;
+            for (int i = 0; i < parent->childCount(); ++i) {
+                QTreeWidgetItem* c = parent->child(i);
+                if (!out.empty())
+                    out += ' ';
+                if (c->childCount() && !c->isExpanded())
+                    out += '-';
+                out += c->text(0).toStdString();
+                if (c->childCount())
+                    out.append("(").append(walk(c)).append(")");
+            }
+            return out;
+        };
+        return tree->topLevelItemCount() == 1 ? walk(tree->topLevelItem(0)) : "?";
+    }
+    std::string Stored() const { return Dump(page.m_arrItems); }
+
+    // The mouse, as a user drags: press on an item, move past the drag distance, then on.
+    void Press(const char* text)
+    {
+        const QPoint at = At(text);
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(tree->viewport(), at + QPoint(QApplication::startDragDistance() + 4, 2));
+    }
+    void Press(QTreeWidgetItem* item)
+    {
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(tree->viewport(), at + QPoint(QApplication::startDragDistance() + 4, 2));
+    }
+    static void MoveTo(QWidget* w, QPoint at) { QTest::mouseMove(w, at); }
+    static void ReleaseAt(QWidget* w, QPoint at) { QTest::mouseRelease(w, Qt::LeftButton, {}, at); }
+    QPoint Empty() const { return QPoint(tree->viewport()->width() / 2, tree->viewport()->height() - 3); }
+};
+
+TEST(GeneralPage, OkStoresTheTreeAsShown)
+{
+    PageRun r;
+    std::string shown, menuText;
+    bool menuExpanded = false, nothingSelected = false;
+    EXPECT_EQ(r.Run("A(B C(-D(y))) -E(F) G", [&](PageRun& p) {
+        shown = p.Shown();
+        QTreeWidgetItem* top = p.tree->topLevelItem(0);
+        menuText = top->text(0).toStdString();
+        menuExpanded = top->isExpanded();
+        nothingSelected = p.tree->selectedItems().isEmpty();
+    }), IDOK);
+    EXPECT_EQ(menuText, "Menu");
+    EXPECT_TRUE(menuExpanded);
+    EXPECT_TRUE(nothingSelected);
+    EXPECT_EQ(shown, "A(B C(-D(y))) -E(F) G");
+    // The fourth text does not come back; all else does.
+    EXPECT_EQ(r.Stored(), "A(B C(-D(y))) -E(F) G");
+}
+
+TEST(GeneralPage, CancelKeepsTheCopyAsGiven)
+{
+    PageRun r;
+    EXPECT_EQ(r.Run("A B", [](PageRun& p) {
+        p.Select("A");
+        Click(p.window, kDelete);
+    }, IDCANCEL), IDCANCEL);
+    EXPECT_EQ(r.Stored(), "A{reserved} B{reserved}");
+}
+
+TEST(GeneralPage, MoveButtons)
+{
+    struct Case {
+        const char* menu;
+        const char* select;
+        int button;
+        const char* want; // the menu stored on OK
+    } cases[] = {
+        {"A B C", "B", kUp, "B A C"},
+        {"A B C", "C", kUp, "A C B"},
+        {"A B C", "A", kDown, "B A C"},
+        {"A B C", "C", kDown, "A B C"}, // a last item does not move
+        {"A(B(x) C) D", "B", kLeft, "A(C) -B(x) D"},
+        {"A(B C(x))", "C", kLeft, "A(B) -C(x)"},
+        {"A -B(x)", "B", kRight, "A(-B(x))"},
+        {"A(x) B(y(z))", "B", kRight, "A(x -B(-y(z)))"},
+        {"A B", "A", kRight, "A B"}, // a first item has nothing to go into
+    };
+    for (const auto& c : cases) {
+        PageRun r;
+        std::string selected;
+        r.Run(c.menu, [&](PageRun& p) {
+            p.Select(c.select);
+            // Clicked even when disabled: a disabled button does nothing.
+            QWidget* b = Control(p.window, c.button);
+            QTest::mouseClick(b, Qt::LeftButton);
+            QTreeWidgetItem* s = p.tree->currentItem();
+            selected = s ? s->text(0).toStdString() : "";
+        });
+        EXPECT_EQ(r.Stored(), c.want) << c.menu << " moving " << c.select;
+        EXPECT_EQ(selected, c.select) << "the moved item stays selected: " << c.menu;
+    }
+}
+
+TEST(GeneralPage, ButtonsFollowTheSelection)
+{
+    // Up, Down, <<, >> for the item selected.
+    struct Case {
+        const char* select;
+        const char* want;
+    } cases[] = {
+        {"Menu", "----"}, {"A", "-D--"}, {"B", "UD-R"}, {"C", "U--R"}, {"x", "-DL-"}, {"y", "U-LR"},
+    };
+    PageRun r;
+    r.Run("A B(x y) C", [&](PageRun& p) {
+        std::string atStart;
+        for (int id : {kAdd, kEdit, kDelete, kCopy})
+            EXPECT_TRUE(p.Enabled(id));
+        for (const auto& c : cases) {
+            if (std::string(c.select) == "Menu")
+                QTest::mouseClick(p.tree->viewport(), Qt::LeftButton, {},
+                                  p.tree->visualItemRect(p.tree->topLevelItem(0)).center());
+            else
+                p.Select(c.select);
+            std::string got;
+            got += p.Enabled(kUp) ? 'U' : '-';
+            got += p.Enabled(kDown) ? 'D' : '-';
+            got += p.Enabled(kLeft) ? 'L' : '-';
+            got += p.Enabled(kRight) ? 'R' : '-';
+            EXPECT_EQ(got, c.want) << c.select;
+        }
+    });
+}
+
+} // namespace
+
+namespace {
+
+TEST(GeneralPage, AddDeleteAndTheirKeys)
+{
+    struct Case {
+        const char* menu;
+        const char* select; // "" for nothing
+        std::function<void(PageRun&)> act;
+        const char* want;
+    } cases[] = {
+        {"A B", "", [](PageRun& p) { Click(p.window, kAdd); }, "A B Item1{|}"},
+        {"item2 A(Item1)", "", [](PageRun& p) { Click(p.window, kAdd); }, "item2 A(Item1) Item3{|}"},
+        {"A -B(x)", "B", [](PageRun& p) { Click(p.window, kAdd); }, "A B(x Item1{|})"},
+        {"A B", "B", [](PageRun& p) { Key(p.tree, Qt::Key_Insert); }, "A B(Item1{|})"},
+        {"A B(x) C", "B", [](PageRun& p) { Click(p.window, kDelete); }, "A C"},
+        {"A B(x) C", "x", [](PageRun& p) { Key(p.tree, Qt::Key_Delete); }, "A B C"},
+        {"A B", "", [](PageRun& p) { Click(p.window, kDelete); }, "A B"},
+    };
+    for (auto& c : cases) {
+        PageRun r;
+        r.Run(c.menu, [&](PageRun& p) {
+            if (*c.select)
+                p.Select(c.select);
+            c.act(p);
+        });
+        EXPECT_EQ(r.Stored(), c.want) << c.menu << " at " << c.select;
+    }
+}
+
+TEST(GeneralPage, MenuStaysAndStaysOpen)
+{
+    PageRun r;
+    bool stillOpen = false;
+    int items = 0;
+    r.Run("A B", [&](PageRun& p) {
+        QTreeWidgetItem* top = p.tree->topLevelItem(0);
+        const QPoint at = p.tree->visualItemRect(top).center();
+        QTest::mouseClick(p.tree->viewport(), Qt::LeftButton, {}, at);
+        Click(p.window, kDelete);
+        Key(p.tree, Qt::Key_Delete);
+        Key(p.tree, Qt::Key_Left); // the key that folds an item up
+        QTest::mouseDClick(p.tree->viewport(), Qt::LeftButton, {}, at);
+        for (int id : {kUp, kDown, kLeft, kRight})
+            QTest::mouseClick(Control(p.window, id), Qt::LeftButton);
+        stillOpen = top->isExpanded();
+        items = top->childCount();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(items, 2);
+    EXPECT_EQ(r.Stored(), "A B");
+}
+
+// Puts raw bytes on the clipboard under the menu's format.
+void PutMenuBytes(const QByteArray& bytes)
+{
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("application/x-qt-windows-mime;value=\"SWR_MENU_DATA\""), bytes);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+TEST(GeneralPage, CopyAndPaste)
+{
+    QGuiApplication::clipboard()->clear();
+    PageRun copier;
+    bool pasteOffAtStart = false, pasteOnAfterCopy = false;
+    copier.Run("A(B(C(D(E(F))))) G", [&](PageRun& p) {
+        pasteOffAtStart = !p.Enabled(kPaste);
+        p.Select("B");
+        Click(p.window, kCopy);
+        pasteOnAfterCopy = p.Enabled(kPaste);
+    }, IDCANCEL);
+    EXPECT_TRUE(pasteOffAtStart);
+    EXPECT_TRUE(pasteOnAfterCopy);
+
+    // The whole menu arrives, every branch open, nothing selected; Ctrl+V does the same.
+    for (bool byKey : {false, true}) {
+        PageRun paster;
+        bool nothingSelected = false;
+        std::string shown;
+        paster.Run("X -Y(z)", [&](PageRun& p) {
+            p.Select("X");
+            if (byKey)
+                Key(p.tree, Qt::Key_V, Qt::ControlModifier);
+            else
+                Click(p.window, kPaste);
+            nothingSelected = p.tree->selectedItems().isEmpty();
+            shown = p.Shown();
+        });
+        EXPECT_EQ(shown, "A(B(C(D(E(F))))) G");
+        EXPECT_TRUE(nothingSelected);
+        EXPECT_EQ(paster.Stored(), "A(B(C(D(E(F))))) G");
+    }
+
+    // Ctrl+C copies as the button does.
+    PageRun keyCopier;
+    keyCopier.Run("K(L)", [](PageRun& p) {
+        p.Select("L");
+        Key(p.tree, Qt::Key_C, Qt::ControlModifier);
+    }, IDCANCEL);
+    PageRun keyPaster;
+    keyPaster.Run("X", [](PageRun& p) { Click(p.window, kPaste); });
+    EXPECT_EQ(keyPaster.Stored(), "K(L)");
+}
+
+TEST(GeneralPage, PasteOfDamagedOrEmptyDataLeavesTheTree)
+{
+    CMenuBarItemArray two;
+    two.SetSize(2);
+    two[0].m_strText = u"P";
+    two[1].m_strText = u"Q";
+    CMemFile file(256);
+    {
+        CArchive ar(&file, CArchive::store);
+        two.Serialize(ar);
+        ar.Close();
+    }
+    const auto& data = file.Data();
+    const QByteArray whole(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut in the second item", whole.left(whole.size() - 3)},
+        {"an empty menu", QByteArray("\0\0", 1)},
+        {"not a menu", QByteArray("\xff\xff\xff\xff\xff\xff", 6)},
+    };
+    for (const auto& c : cases) {
+        PutMenuBytes(c.bytes);
+        PageRun r;
+        std::string shown;
+        r.Run("A(B) C", [&](PageRun& p) {
+            try {
+                Click(p.window, kPaste);
+            } catch (const CException&) {
+                // The class library's command handling reports it; the page is untouched.
+            }
+            shown = p.Shown();
+        });
+        EXPECT_EQ(shown, "A(B) C") << c.name;
+        EXPECT_EQ(r.Stored(), "A(B) C") << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(GeneralPage, DragAndDrop)
+{
+    // Where the drop goes: an item's text, "Menu", "empty" (below the items), "outside" (over
+    // the Add button), each after passing over C.
+    struct Case {
+        const char* menu;
+        const char* drag;
+        const char* drop;
+        const char* want;
+        const char* selected; // after the drop
+    } cases[] = {
+        {"A(B) C D(x)", "D", "A", "A(B -D(x)) C", "D"},
+        {"A(B E) C", "E", "A", "A(E B) C", "E"},                 // onto its parent: first
+        {"A(B) C D(x)", "C", "Menu", "C A(B) D(x)", "C"},        // a top item onto Menu: first
+        {"A(B) C D(x)", "B", "Menu", "A C D(x) B", "B"},         // a second-level one: last
+        {"A(B(y)) C", "A", "B", "A(B(y)) C", ""},                 // into its own subtree: nothing
+        {"A(B(y)) C", "A", "y", "A(B(y)) C", ""},
+        {"A(B) C", "A", "A", "A(B) C", ""},                       // onto itself: nothing
+        {"A(B) C", "B", "empty", "A(B) C", ""},
+        {"A(B) C", "B", "outside", "A(B) C", ""},
+    };
+    for (const auto& c : cases) {
+        PageRun r;
+        std::string selected, shown;
+        r.Run(c.menu, [&](PageRun& p) {
+            p.Press(c.drag);
+            PageRun::MoveTo(p.tree->viewport(), p.At("C"));
+            QPoint at;
+            QWidget* over = p.tree->viewport();
+            const std::string drop = c.drop;
+            if (drop == "Menu") {
+                at = p.tree->visualItemRect(p.tree->topLevelItem(0)).center();
+            } else if (drop == "empty") {
+                at = p.Empty();
+            } else if (drop == "outside") {
+                over = Control(p.window, kAdd);
+                at = over->rect().center();
+            } else {
+                at = p.At(c.drop);
+            }
+            PageRun::MoveTo(over, at);
+            PageRun::ReleaseAt(over, at);
+            QTreeWidgetItem* s = p.tree->currentItem();
+            selected = s && s->isSelected() ? s->text(0).toStdString() : "";
+            shown = p.Shown();
+        });
+        EXPECT_EQ(r.Stored(), c.want) << c.menu << ": " << c.drag << " onto " << c.drop;
+        if (*c.selected) {
+            EXPECT_EQ(selected, c.selected) << c.menu << ": " << c.drag << " onto " << c.drop;
+        }
+    }
+}
+
+TEST(GeneralPage, DragShowsWhereItGoes)
+{
+    PageRun r;
+    bool captured = false, imageShown = false, imageFollows = false, highlightOverC = false;
+    bool arrowInTree = false, noOutside = false, highlightGoneOutside = false, releasedCapture = false;
+    bool buttonsForNewPlace = false;
+    r.Run("A B(x) C", [&](PageRun& p) {
+        p.Press("A");
+        captured = ::GetCapture() == p.page.GetSafeHwnd();
+        QWidget* image = CImageList::TdDragWindow();
+        imageShown = image && image->isVisible();
+        PageRun::MoveTo(p.tree->viewport(), p.At("C"));
+        const QPoint cursor = p.tree->viewport()->mapToGlobal(p.At("C"));
+        imageFollows = image && (image->geometry().topLeft() - cursor).manhattanLength() < 40;
+        highlightOverC = p.page.m_tree.GetDropHilightItem() &&
+                         p.page.m_tree.GetItemText(p.page.m_tree.GetDropHilightItem()) == u"C";
+        arrowInTree = ::GetCursor() == ::LoadCursor(nullptr, IDC_ARROW);
+        QWidget* add = Control(p.window, kAdd);
+        PageRun::MoveTo(add, add->rect().center());
+        noOutside = ::GetCursor() == ::LoadCursor(nullptr, IDC_NO);
+        highlightGoneOutside = !p.page.m_tree.GetDropHilightItem();
+        // Back over B and dropped there: A becomes B's last child, collapsed, selected.
+        PageRun::MoveTo(p.tree->viewport(), p.At("B"));
+        PageRun::ReleaseAt(p.tree->viewport(), p.At("B"));
+        releasedCapture = !::GetCapture();
+        buttonsForNewPlace = p.Enabled(kUp) && !p.Enabled(kDown) && p.Enabled(kLeft) && p.Enabled(kRight);
+    });
+    EXPECT_TRUE(captured);
+    EXPECT_TRUE(imageShown);
+    EXPECT_TRUE(imageFollows);
+    EXPECT_TRUE(highlightOverC);
+    EXPECT_TRUE(arrowInTree);
+    EXPECT_TRUE(noOutside);
+    EXPECT_TRUE(highlightGoneOutside);
+    EXPECT_TRUE(releasedCapture);
+    EXPECT_TRUE(buttonsForNewPlace);
+    EXPECT_EQ(r.Stored(), "B(x A) C");
+}
+
+TEST(GeneralPage, DraggingMenuStartsNothing)
+{
+    PageRun r;
+    bool captured = true, dragging = true;
+    r.Run("A B", [&](PageRun& p) {
+        p.Press(p.tree->topLevelItem(0));
+        PageRun::MoveTo(p.tree->viewport(), p.At("B"));
+        captured = ::GetCapture() != nullptr;
+        dragging = p.page.m_bDragging;
+        PageRun::ReleaseAt(p.tree->viewport(), p.At("B"));
+    });
+    EXPECT_FALSE(captured);
+    EXPECT_FALSE(dragging);
+    EXPECT_EQ(r.Stored(), "A B");
+}
+
+TEST(GeneralPage, LosingTheCaptureEndsTheDragWithoutAMove)
+{
+    PageRun r;
+    bool ended = false;
+    r.Run("A B(x) C", [&](PageRun& p) {
+        p.Press("A");
+        PageRun::MoveTo(p.tree->viewport(), p.At("B"));
+        ::SetCapture(Control(p.window, kAdd) ? TdHandleFromWidget(Control(p.window, kAdd)) : nullptr);
+        ended = !p.page.m_bDragging && !CImageList::TdDragWindow() && !p.page.m_tree.GetDropHilightItem();
+        ::ReleaseCapture();
+        PageRun::ReleaseAt(p.tree->viewport(), p.At("B"));
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(r.Stored(), "A B(x) C");
+}
+
+} // namespace
+
+#include "OpenRecorder.h"
+#include "ShellApi.h"
+#include "SitewrightExtension.h"
+
+namespace {
+
+TEST(GeneralPage, HelpPathBesideTheModule)
+{
+    const char* cases[][2] = {
+        {"C:\\x\\Tierdrop.uswx", "C:\\x\\Tierdrop.pdf"},
+        {"C:\\x\\Tierdrop.swx64", "C:\\x\\Tierdrop.pdf"},
+        {"C:\\x\\Tierdrop.swx", "C:\\x\\Tierdrop.pdf"},
+        {"/opt/a.swx/Tierdrop.uswx", "/opt/a.pdf/Tierdrop.pdf"},
+        {"/opt/Tierdrop", "/opt/Tierdrop"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CGeneralPage::HelpFilePath(CString::FromUtf8(c[0])).ToUtf8(), c[1]) << c[0];
+}
+
+TEST(GeneralPage, HelpOpensTheManual)
+{
+    OpenRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    PageRun r;
+    bool helpEnabled = false;
+    r.Run("A", [&](PageRun& p) {
+        QWidget* sheet = p.window->window();
+        helpEnabled = Control(sheet, IDHELP)->isEnabled();
+        Click(sheet, IDHELP);
+    });
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    // This page was added without PSP_HASHELP: its sheet offers no help.
+    EXPECT_FALSE(helpEnabled);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+
+    WCHAR self[MAX_PATH] = {};
+    GetModuleFileNameW(TdModuleFromAddress(reinterpret_cast<const void*>(&CGeneralPage::OpenHelpFile)), self, MAX_PATH);
+    const QString want = QUrl::fromLocalFile(QString::fromUtf16(CGeneralPage::HelpFilePath(self).GetString())).toString();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    PageRun withHelp;
+    withHelp.page.m_psp.dwFlags |= PSP_HASHELP;
+    withHelp.Run("A", [&](PageRun& p) { Click(p.window->window(), IDHELP); });
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(recorder.opened, QStringList{want});
+}
+
+// ---- Properties on a real object ----
+
+std::string Bytes(CSitewrightExtension& o)
+{
+    CMemFile file(4096);
+    CArchive ar(&file, CArchive::store);
+    o.Serialize(ar);
+    ar.Close();
+    const auto& d = file.Data();
+    return std::string(reinterpret_cast<const char*>(d.data()), d.size());
+}
+
+// Runs Properties with steps on the open sheet, then the button.
+void RunProperties(CSitewrightExtension& o, const std::function<void(QWidget*, CGeneralPage&)>& steps, int button)
+{
+    OnNextModal([&](QWidget* sheet) {
+        auto* page = dynamic_cast<CGeneralPage*>(CWnd::FromHandle(TdHandleFromWidget(Control(sheet, kTree)->parentWidget())));
+        ASSERT_NE(page, nullptr);
+        steps(sheet, *page);
+        Click(sheet, button);
+    });
+    o.Properties(nullptr);
+}
+
+TEST(Properties, CancelLeavesTheObjectExactly)
+{
+    CSitewrightExtension o;
+    o.m_arrMenuItems[0].m_strReserved = u"kept";
+    o.m_arrMenuItems[2].m_bExpanded = 0;
+    const std::string before = Bytes(o);
+    QGuiApplication::clipboard()->clear();
+    RunProperties(o, [](QWidget* sheet, CGeneralPage& page) {
+        QWidget* w = WidgetOf(page);
+        Click(w, kCopy);
+        Click(w, kPaste);
+        Click(w, kAdd);
+    }, IDCANCEL);
+    EXPECT_EQ(Bytes(o), before);
+}
+
+TEST(Properties, OkWithoutChangeKeepsMenuAndSettings)
+{
+    CSitewrightExtension o;
+    o.m_arrMenuItems[0].m_strReserved = u"dropped";
+    o.m_arrMenuItems[2].m_bExpanded = 0;
+    CSitewrightExtension want;
+    want.m_arrMenuItems[2].m_bExpanded = 0;
+    RunProperties(o, [](QWidget*, CGeneralPage&) {}, IDOK);
+    // The fourth text goes, the open and closed branches stay as shown, nothing else moves.
+    EXPECT_EQ(Bytes(o), Bytes(want));
+}
+
+TEST(Properties, OkTakesTheEditedMenu)
+{
+    CSitewrightExtension o;
+    RunProperties(o, [](QWidget*, CGeneralPage& page) {
+        QWidget* w = WidgetOf(page);
+        auto* tree = ControlAs<QTreeWidget>(w, kTree);
+        QTreeWidgetItem* home = tree->findItems(QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(home).center());
+        Click(w, kDelete);
+    }, IDOK);
+    EXPECT_EQ(o.m_arrMenuItems[0].m_strText, u"Blog");
+    EXPECT_EQ(o.GetURLCount(), 31);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GeneralPage, EnterInTheTreePressesOk)
+{
+    PageRun r;
+    EXPECT_EQ(r.Run("A(B) C", [](PageRun& p) {
+        p.Select("C");
+        Key(p.tree, Qt::Key_Delete);
+        Key(p.tree, Qt::Key_Return);
+    }, IDCANCEL), IDOK);
+    EXPECT_EQ(r.Stored(), "A(B)");
+}
+
+} // namespace
