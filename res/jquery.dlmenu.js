@@ -175,7 +175,7 @@
       this.$el.on('keydown' + ns, function (e) {
         var k = e.key, rtl = self.$el.css('direction') === 'rtl';
         var step = { ArrowDown: 1, ArrowUp: -1, Home: -1e4, End: 1e4 }[k];
-        if (!self.isOpen) { return; }
+        if (!self.isOpen || !(step || /^(Esc|Escape|ArrowLeft|ArrowRight)$/.test(k))) { return; }
         if (self.finishLevel) { self.finishLevel(); }
         var $a = self.$menu.find('a').not('[tabindex]'), i = $a.index(document.activeElement);
         var $li = $(document.activeElement).parent(), $open = self.$menu.find('li.dl-subviewopen');
@@ -188,7 +188,7 @@
           }
         } else if (k === (rtl ? 'ArrowLeft' : 'ArrowRight') && i >= 0 && $li.children('ul').length) {
           self._forward($li);
-        } else if (step && (i >= 0 || step > 0)) {
+        } else if (step && (i >= 0 || k !== 'ArrowUp')) {
           $a.eq(Math.max(0, Math.min(i + step, $a.length - 1))).trigger('focus');
         } else {
           return;
@@ -196,12 +196,12 @@
         e.preventDefault();
       });
 
-      // Only a move to a known element outside counts: a link that is
-      // hidden during a level change loses focus to nowhere.
       $(window).on('resize' + ns, function () {
         if (!self.isOpen) { self._room(); }
       });
 
+      // Only a move to a known element outside counts: a link that is
+      // hidden during a level change loses focus to nowhere.
       this.$el.on('focusout' + ns, function (e) {
         var to = e.relatedTarget || (e.originalEvent && e.originalEvent.relatedTarget);
         if (self.isOpen && to && !self._inside(to)) { self.close(); }

@@ -48,6 +48,7 @@ const contrast = (a, b) => {
 // The keys, and after each the entry that has focus and the item whose level shows
 // (null: the top level; 'closed': the menu closed).
 const keySteps = (fwd, bwd) => [
+  ['ArrowUp', 'button:Menu', null], // nothing above the trigger
   ['ArrowDown', 'a:Home', null],
   [fwd, 'a:Home', null], // a leaf has no level to open
   ['ArrowDown', 'a:Blog', null],
@@ -67,6 +68,12 @@ const keySteps = (fwd, bwd) => [
   ['Home', 'a:back', 'Blog'],
   [bwd, 'a:Blog', null],
   ['Escape', 'button:Menu', 'closed'],
+  ['ArrowDown', 'button:Menu', 'closed'],
+  ['Enter', 'button:Menu', null],
+  ['End', 'a:About', null],
+  ['Escape', 'button:Menu', 'closed'],
+  ['Enter', 'button:Menu', null],
+  ['Home', 'a:Home', null],
 ];
 
 // Something to focus after the menu, whatever the page holds.

@@ -15,6 +15,22 @@ const styles = [
   ['default', page0, { text: 'FFFFFF', background: '424242', 'text-hover': '000000', 'background-hover': 'A9A9A9' }],
   ['own colours', path.join(ctx.sites.styled.dir, ctx.sites.styled.page), ctx.sites.styled.colours],
 ];
+// Clicks the trigger and returns the classes as the click left them, read in the click's own
+// task: a busy machine may end the 0.3-second transition before the next look.
+async function clickTrigger(page, id) {
+  await page.evaluate((wid) => {
+    const w = document.getElementById(wid);
+    w.querySelector('.dl-trigger').addEventListener('click', () => {
+      window.afterClick = {
+        trigger: w.querySelector('.dl-trigger').className,
+        menu: w.querySelector(':scope > ul.dl-menu').className.split(/\s+/).filter(Boolean).sort(),
+      };
+    }, { once: true });
+  }, id);
+  await page.click(`#${id} .dl-trigger`);
+  return page.evaluate(() => window.afterClick);
+}
+
 const rgb = (hex) => `rgb(${[0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
 
 for (const origin of origins) {
@@ -46,8 +62,7 @@ for (const origin of origins) {
     test('trigger opens and closes; a closed menu is back at its top level', async () => {
       const s = await ctx.open(origin, page0);
       const id = await firstMenuId(s.page);
-      await s.page.click('.dl-trigger');
-      let st = await menuState(s.page, id);
+      let st = await clickTrigger(s.page, id);
       assert.match(st.trigger, /\bdl-active\b/);
       assert.ok(has(st, 'dl-menuopen') && has(st, 'dl-menu-toggle'), st.menu.join(' '));
       await settled(s.page, id);
@@ -58,8 +73,7 @@ for (const origin of origins) {
 
       await s.page.click('text=Blog');
       await settled(s.page, id);
-      await s.page.click('.dl-trigger');
-      st = await menuState(s.page, id);
+      st = await clickTrigger(s.page, id);
       assert.doesNotMatch(st.trigger, /\bdl-active\b/);
       assert.ok(!has(st, 'dl-menuopen') && has(st, 'dl-menu-toggle'), st.menu.join(' '));
       await settled(s.page, id);

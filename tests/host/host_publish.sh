@@ -42,6 +42,9 @@ READY="   \$('#tdmenu-1').dlmenu({"
 check "one ready block runs the script with the same id" '[ "$(count "\$(document).ready" "$P")" -eq 1 ] && grep -qF "$READY" "$P"'
 check "no breakpoints, no media rule" '! grep -q "@media" "$P"'
 
+size=$(($(stat -c %s "$T/site/jquery.dlmenu.js") + $(stat -c %s "$T/site/modernizr.custom.js")))
+check "the menu's two script files weigh at most 16,427 bytes together ($size)" '[ $size -le 16427 ]'
+
 # Publishing again replaces every file.
 echo stale > "$T/site/jquery.dlmenu.js"
 echo stale > "$T/site/about.html"
