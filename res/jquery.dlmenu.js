@@ -5,7 +5,9 @@
  *
  * Works on div.dl-menuwrapper > button.dl-trigger + ul.dl-menu with nested
  * ul.dl-submenu lists. The stylesheet draws and animates; this script only moves
- * classes, adds the "back" entries and keeps focus and ARIA state right.
+ * classes, adds the "back" entries (option backText), keeps focus and ARIA state
+ * right, takes the arrow keys, and tells the stylesheet in --dl-room how much of
+ * the window is left below the list.
  */
 ;(function ($, window, document) {
   'use strict';
