@@ -243,6 +243,7 @@ void CGeneralPage::OnPaste()
     for (INT_PTR i = 0; i < items.GetSize(); ++i)
         InsertMenuItem(m_hRoot, items[i]);
     m_tree.Expand(m_hRoot, TVE_EXPAND);
+    UpdateButtons(); // nothing is selected now
 }
 
 HTREEITEM CGeneralPage::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITEM hAfter, BOOL bDropped)

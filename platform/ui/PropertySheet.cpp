@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -324,6 +326,11 @@ INT_PTR CPropertySheet::DoModal()
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // F1 asks for help anywhere in the sheet, as the Help button does.
+    if (state.help)
+        QObject::connect(new QShortcut(QKeySequence(Qt::Key_F1), &window), &QShortcut::activated,
+                         [this] { PressButton(PSBTN_HELP); });
+
     m_pState = &state;
     QObject::connect(state.tabs, &QTabBar::currentChanged, [this](int nIndex) {
         if (!m_pState->switching)
@@ -331,8 +338,18 @@ INT_PTR CPropertySheet::DoModal()
     });
     int nStart = std::clamp(m_nActive, 0, GetPageCount() - 1);
     INT_PTR nResult;
-    // Qt centres a dialog on its parent when that is shown, else on the screen.
-    nResult = ShowPage(nStart) ? window.exec() : -1;
+    if (!ShowPage(nStart)) {
+        nResult = -1;
+    } else {
+        // Over a parent that is shown Qt centres the sheet; a hidden owner (a host without a
+        // frame of its own) says nothing about where the user looks, so the screen's centre.
+        QWidget* owner = window.parentWidget();
+        if ((!owner || !owner->isVisible()) && window.screen()) {
+            window.adjustSize();
+            window.move(window.screen()->availableGeometry().center() - window.rect().center());
+        }
+        nResult = window.exec();
+    }
     for (CPropertyPage* pPage : m_pages) {
         if (pPage->GetSafeHwnd())
             pPage->DestroyWindow();

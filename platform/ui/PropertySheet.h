@@ -13,7 +13,8 @@
 //   PSN_APPLY       OK, to every page that was created (OnApply, which runs OnOK)
 //   PSN_RESET       Cancel, Escape or the close box, to every page that was created (OnReset,
 //                   which runs OnCancel)
-//   PSN_HELP        Help, to the page shown; the Help button is enabled for pages with PSP_HASHELP
+//   PSN_HELP        Help or F1, to the page shown, if it has PSP_HASHELP (the Help button is
+//                   enabled for those pages only)
 // Enter in a page presses OK (unless a push button has the focus), as in any dialog.
 #include "Dialog.h"
 

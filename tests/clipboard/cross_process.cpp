@@ -3,10 +3,10 @@
 // ends, exit with its status. With "paste": read the clipboard and check the menu.
 #include "MenuClipboard.h"
 #include "MenuSample.h"
+#include "Paster.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -72,28 +72,7 @@ int CopyAndServe(QApplication& app, const QString& self)
     if (!page.paste->isEnabled())
         return Fail("the paste button is disabled after a copy");
 
-    // X11 has no clipboard store here: this process must answer the paster's request, so it
-    // runs its event loop until the paster is done.
-    QProcess paster;
-    paster.setProcessChannelMode(QProcess::ForwardedChannels);
-    int status = 1;
-    QObject::connect(&paster, &QProcess::finished, &app, [&](int code, QProcess::ExitStatus how) {
-        status = how == QProcess::NormalExit ? code : 1;
-        app.quit();
-    });
-    QObject::connect(&paster, &QProcess::errorOccurred, &app, [&](QProcess::ProcessError) {
-        if (paster.state() == QProcess::NotRunning) {
-            Fail("the paster could not be started");
-            app.quit();
-        }
-    });
-    QTimer::singleShot(0, &app, [&] { paster.start(self, {QStringLiteral("paste")}); });
-    QTimer::singleShot(60000, &app, [&] {
-        Fail("the paster did not finish within 60 s");
-        paster.kill();
-        app.quit();
-    });
-    app.exec();
+    const int status = ServeClipboardToPaster(app, self);
     if (status == 0 && !QGuiApplication::clipboard()->ownsClipboard())
         return Fail("the copier lost the clipboard while the paster read it");
     return status;

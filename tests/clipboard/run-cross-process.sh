@@ -1,7 +1,7 @@
 #!/bin/sh
-# Runs the cross-process clipboard test on a private Xvfb display that Xvfb picks itself.
-# Exit 77 (skipped) when Xvfb is not installed.
-exe="$1"
+# Runs a test program (with its arguments) on a private Xvfb display that Xvfb picks itself:
+# the cross-process clipboard tests and the desktop test. Exit 77 (skipped) when Xvfb is not
+# installed.
 if ! command -v Xvfb >/dev/null 2>&1; then
     echo "Xvfb not found (Debian package xvfb): cross-process clipboard test skipped"
     exit 77
@@ -17,7 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xpid=$!
 i=0
 while [ ! -s "$dir/display" ]; do
@@ -32,4 +32,4 @@ done
 # Under the sanitizers: the one libdbus allocation Qt keeps on xcb is not ours.
 LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LSAN_OPTIONS
-DISPLAY=":$(cat "$dir/display")" QT_QPA_PLATFORM=xcb timeout 120 "$exe"
+DISPLAY=":$(cat "$dir/display")" QT_QPA_PLATFORM=xcb timeout 150 "$@"

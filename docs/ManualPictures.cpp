@@ -1,0 +1,101 @@
+// Pictures for the help manual, taken offscreen of the real property sheet and its dialogs:
+//   tdpictures OUTDIR
+// Each picture is the window as the user sees it, on an object with its default menu.
+#include "SitewrightExtension.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString g_folder;
+int g_failures = 0;
+
+// Runs fn on the next modal window above the one active now, from the event loop.
+void OnNextModal(std::function<void(QWidget*)> fn)
+{
+    QWidget* before = QApplication::activeModalWidget();
+    auto* timer = new QTimer(qApp);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget* m = QApplication::activeModalWidget();
+        const bool found = m && m != before && m->isVisible();
+        if (!found && clock->elapsed() < 20000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (found) {
+            fn(m);
+        } else {
+            std::fprintf(stderr, "tdpictures: a window did not open\n");
+            ++g_failures;
+            if (QWidget* top = QApplication::activeModalWidget())
+                top->close();
+        }
+    });
+    timer->start(5);
+}
+
+void Save(QWidget* w, const char* name)
+{
+    QApplication::processEvents();
+    const QString path = g_folder + QLatin1Char('/') + QLatin1String(name);
+    if (!w->grab().save(path)) {
+        std::fprintf(stderr, "tdpictures: cannot write %s\n", qPrintable(path));
+        ++g_failures;
+    }
+}
+
+QWidget* ControlById(QWidget* window, int id)
+{
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->property("tdControlId").toInt() == id)
+            return w;
+    return nullptr;
+}
+
+void Press(QWidget* window, int id)
+{
+    if (auto* b = qobject_cast<QPushButton*>(ControlById(window, id)))
+        b->click();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tdpictures OUTDIR\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    g_folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_folder);
+
+    CSitewrightExtension object;
+    object.SetSiteStructure(u"<site><page name=\"index\" url=\"./index.html\" current_page=\"true\"/>"
+                            u"<folder name=\"Shop\"><page name=\"Offers\" url=\"./offers.html\"/></folder></site>");
+    OnNextModal([](QWidget* sheet) {
+        Save(sheet, "general.png");
+        if (auto* tabs = sheet->findChild<QTabBar*>(); tabs && tabs->count() > 1) {
+            tabs->setCurrentIndex(1);
+            Save(sheet, "style.png");
+        }
+        Press(sheet, 2); // Cancel
+    });
+    object.Properties(nullptr);
+    std::printf("tdpictures: wrote the pictures into %s\n", argv[1]);
+    return g_failures ? 1 : 0;
+}
