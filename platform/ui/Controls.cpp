@@ -728,10 +728,7 @@ void CEdit::SetLimitText(UINT nMax)
 
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    if (!CWnd::Create(WC_COMBOBOX, u"", dwStyle, rect, pParentWnd, nID))
-        return FALSE;
-    TdAdjustControlGeometry(m_hWnd, 0);
-    return TRUE;
+    return CWnd::Create(WC_COMBOBOX, u"", dwStyle, rect, pParentWnd, nID);
 }
 
 int CComboBox::GetCount() const
@@ -946,10 +943,7 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 
 BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    if (!CWnd::Create(UPDOWN_CLASS, u"", dwStyle, rect, pParentWnd, nID))
-        return FALSE;
-    TdAdjustControlGeometry(m_hWnd, 0);
-    return TRUE;
+    return CWnd::Create(UPDOWN_CLASS, u"", dwStyle, rect, pParentWnd, nID);
 }
 
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* pWndBuddy)

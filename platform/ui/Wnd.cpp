@@ -310,12 +310,11 @@ const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT message, UINT code
     return nullptr;
 }
 
-QSize FrameExtra(QWidget* w)
+// The window manager's frame lies outside what the program sees: a top-level window's rectangle
+// is its client area on the screen, which Qt knows before the window is shown.
+QSize FrameExtra(QWidget*)
 {
-    if (!w->isWindow())
-        return {0, 0};
-    QRect frame = w->frameGeometry();
-    return {std::max(0, frame.width() - w->width()), std::max(0, frame.height() - w->height())};
+    return {0, 0};
 }
 
 void SendSizeMessage(HWND h)
@@ -916,7 +915,7 @@ BOOL GetWindowRect(HWND hWnd, RECT* lpRect)
     if (!Live(hWnd) || !lpRect)
         return FALSE;
     QWidget* w = hWnd->widget;
-    QRect r = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    QRect r = w->isWindow() ? w->geometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     *lpRect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     return TRUE;
 }
@@ -1266,6 +1265,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowNa
         if (HFONT f = reinterpret_cast<HFONT>(TdDispatch(parent, WM_GETFONT, 0, 0)))
             widget->setFont(TdQFont(f));
     widget->setGeometry(x, y, std::max(0, nWidth), std::max(0, nHeight));
+    if (child)
+        TdAdjustControlGeometry(h, 0);
     if (lpszWindowName && *lpszWindowName)
         TdSetControlText(h, TdToQString(lpszWindowName));
     widget->setEnabled(!(dwStyle & WS_DISABLED));
@@ -1533,6 +1534,18 @@ void CWnd::GetWindowText(CString& rString) const
     rString = Live(m_hWnd) ? TdFromQString(TdControlText(m_hWnd)) : CString();
 }
 
+void CWnd::SetDlgItemText(int nID, LPCWSTR lpszString)
+{
+    ::SetWindowTextW(::GetDlgItem(m_hWnd, nID), lpszString);
+}
+
+int CWnd::GetDlgItemText(int nID, CString& rString) const
+{
+    HWND h = ::GetDlgItem(m_hWnd, nID);
+    rString = Live(h) ? TdFromQString(TdControlText(h)) : CString();
+    return rString.GetLength();
+}
+
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
 {
     DWORD style = GetStyle();
@@ -1594,14 +1607,14 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     QRect area;
     QWidget* owner = pAlternateOwner ? pAlternateOwner->GetWidget() : (m_hWnd->owner ? m_hWnd->owner->widget : nullptr);
     if (owner && owner->isVisible())
-        area = owner->window()->frameGeometry();
+        area = owner->window()->geometry();
     else if (w->screen())
         area = w->screen()->availableGeometry();
     else
         return;
     QRect frame = w->frameGeometry();
     frame.moveCenter(area.center());
-    w->move(frame.topLeft());
+    w->move(frame.topLeft().x(), frame.topLeft().y());
 }
 
 HICON CWnd::GetIcon(BOOL bBigIcon) const

@@ -81,7 +81,9 @@ TDAPI HWND WindowFromPoint(POINT Point);
 TDAPI BOOL ClientToScreen(HWND hWnd, POINT* lpPoint);
 TDAPI BOOL ScreenToClient(HWND hWnd, POINT* lpPoint);
 TDAPI BOOL GetClientRect(HWND hWnd, RECT* lpRect);
-TDAPI BOOL GetWindowRect(HWND hWnd, RECT* lpRect); // screen coordinates, frame included
+// Screen coordinates; for a top-level window its client area (the window manager's frame is
+// not the program's), so sizes given to MoveWindow and MINMAXINFO are client sizes there.
+TDAPI BOOL GetWindowRect(HWND hWnd, RECT* lpRect);
 TDAPI BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 TDAPI BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 TDAPI BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
@@ -181,6 +183,8 @@ public:
     void GetWindowText(CString& rString) const;
     int GetWindowText(LPWSTR lpszStringBuf, int nMaxCount) const { return ::GetWindowTextW(m_hWnd, lpszStringBuf, nMaxCount); }
     int GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }
+    void SetDlgItemText(int nID, LPCWSTR lpszString);
+    int GetDlgItemText(int nID, CString& rString) const;
     DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE)); }
     DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_EXSTYLE)); }
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);

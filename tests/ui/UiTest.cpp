@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -59,6 +60,17 @@ void Pick(QWidget* window, int id, int index)
     QRect r = view->visualRect(mi);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
     WaitFor([&] { return !view->isVisible(); });
+}
+
+void DoubleClick(QWidget* widget, QPoint pos)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
+    const QPointF global = widget->mapToGlobal(QPointF(pos));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(pos), global, Qt::LeftButton, Qt::LeftButton, {});
+    QSpontaneKeyEvent::setSpontaneous(&dbl);
+    QApplication::sendEvent(widget, &dbl);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(pos), global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(widget, &up);
 }
 
 void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers)
@@ -140,3 +152,65 @@ int main(int argc, char** argv)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return rc;
 }
+
+#include "TestResources.h"
+
+#include <cstring>
+#include <vector>
+
+namespace tdtest {
+
+void AddTestTemplates(std::initializer_list<std::pair<UINT, const char*>> templates)
+{
+    static std::uintptr_t nextHandle = 0x7F00;
+    // Kept for the process: the chain holds pointers into them.
+    auto* table = new std::vector<TdResourceEntry>;
+    for (const auto& [id, text] : templates)
+        table->push_back({5, nullptr, id, nullptr, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(strlen(text))});
+    HMODULE h = TdRegisterModuleHandle(reinterpret_cast<HMODULE>(nextHandle++), "", table->data(), table->size());
+    auto* state = new AFX_EXTENSION_MODULE;
+    AfxInitExtensionModule(*state, h);
+    new CDynLinkLibrary(*state);
+}
+
+} // namespace tdtest
+
+namespace tdtest {
+
+void ExpectTemplateGeometry(QWidget* dialog, UINT nIDTemplate)
+{
+    TdDialogTemplate t;
+    ASSERT_TRUE(TdLoadDialogTemplate(nIDTemplate, t));
+    const SIZE base = TdDialogBaseUnits(t.strFace, t.nPointSize);
+    EXPECT_EQ(dialog->size(), QSize(MulDiv(t.size.cx, base.cx, 4), MulDiv(t.size.cy, base.cy, 8)));
+    std::vector<QWidget*> controls;
+    for (QObject* o : dialog->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w->property(TD_CONTROL_ID_PROPERTY).isValid())
+            controls.push_back(w);
+    ASSERT_GE(controls.size(), t.items.size());
+    for (size_t i = 0; i < t.items.size(); ++i) {
+        const TdDialogItem& item = t.items[i];
+        const RECT px = TdMapDialogRect(item.rc, base);
+        const QRect want(px.left, px.top, px.right - px.left, px.bottom - px.top);
+        const QRect got = controls[i]->geometry();
+        SCOPED_TRACE("control " + std::to_string(item.nID) + " (" + item.strClass.ToUtf8() + ")");
+        EXPECT_EQ(controls[i]->property(TD_CONTROL_ID_PROPERTY).toInt(), item.nID);
+        const bool spin = !item.strClass.CompareNoCase(u"msctls_updown32") && (item.dwStyle & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT));
+        const bool buddy = i + 1 < t.items.size() && !t.items[i + 1].strClass.CompareNoCase(u"msctls_updown32") &&
+                           (t.items[i + 1].dwStyle & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT));
+        if (spin) {
+            EXPECT_EQ(got.right(), controls[i - 1]->geometry().right() + got.width());
+            continue;
+        }
+        EXPECT_EQ(got.topLeft(), want.topLeft());
+        if (!buddy) {
+            EXPECT_EQ(got.width(), want.width());
+        }
+        if (!item.strClass.CompareNoCase(u"COMBOBOX"))
+            EXPECT_EQ(got.height(), std::min(want.height(), static_cast<int>(base.cy) + 8));
+        else
+            EXPECT_EQ(got.height(), want.height());
+    }
+}
+
+} // namespace tdtest

@@ -25,6 +25,8 @@ void Click(QWidget* window, int id);
 void Type(QWidget* window, int id, const QString& text);
 // Opens the combo box's list and clicks the entry, as a user picks one.
 void Pick(QWidget* window, int id, int index);
+// A double-click as the system delivers it: press, release, double-click, release.
+void DoubleClick(QWidget* widget, QPoint pos);
 // A key press and release on the window's focused widget (or the window).
 void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
@@ -38,5 +40,14 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
 // Writes a picture of the window to the build folder (ui-pictures/<name>[@2x].png) and
 // returns its path.
 QString SavePicture(QWidget* window, const QString& name);
+
+} // namespace tdtest
+
+namespace tdtest {
+
+// Each control of the dialog where its template puts it: dialog units times the template
+// font's base units (a combo box is one row high, its list below; a spin joined to its buddy
+// takes the buddy's right end). Also the client size. Reports every difference.
+void ExpectTemplateGeometry(QWidget* dialog, UINT nIDTemplate);
 
 } // namespace tdtest

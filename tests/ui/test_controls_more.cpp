@@ -142,7 +142,7 @@ TEST(Tree, InsertWalkAndNotify)
         t.SelectDropTarget(nullptr);
         EXPECT_EQ(t.GetDropHilightItem(), nullptr);
         QPoint centre(rc.left + 4, (rc.top + rc.bottom) / 2);
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, centre);
+        DoubleClick(tree->viewport(), centre);
         EXPECT_TRUE(Has(dlg.log, "dblclk"));
         // A drag from an item, then the mouse held by the dialog: its moves arrive there.
         dlg.log.clear();
