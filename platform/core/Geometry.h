@@ -13,13 +13,19 @@ constexpr WPARAM MAKEWPARAM(int lo, int hi) { return static_cast<WPARAM>(static_
 constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lp))); }
 constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lp))); }
 
+// Compared by value; != follows from ==.
+inline bool operator==(const SIZE& a, const SIZE& b) { return a.cx == b.cx && a.cy == b.cy; }
+inline bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 class CSize : public SIZE {
 public:
     CSize() : SIZE{0, 0} {}
     CSize(int cx_, int cy_) : SIZE{cx_, cy_} {}
     CSize(SIZE s) : SIZE(s) {}
-    bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
-    bool operator!=(const SIZE& o) const { return !(*this == o); }
 };
 
 class CPoint : public POINT {
@@ -29,8 +35,6 @@ public:
     CPoint(POINT p) : POINT(p) {}
     explicit CPoint(LPARAM lp) : POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)} {}
     void Offset(int dx, int dy) { x += dx; y += dy; }
-    bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
-    bool operator!=(const POINT& o) const { return !(*this == o); }
     CPoint operator+(SIZE s) const { return {x + s.cx, y + s.cy}; }
     CPoint operator-(SIZE s) const { return {x - s.cx, y - s.cy}; }
     CSize operator-(POINT p) const { return {x - p.x, y - p.y}; }
@@ -67,8 +71,6 @@ public:
 
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }
-    bool operator==(const RECT& o) const { return left == o.left && top == o.top && right == o.right && bottom == o.bottom; }
-    bool operator!=(const RECT& o) const { return !(*this == o); }
 };
 
 inline void CRect::NormalizeRect()

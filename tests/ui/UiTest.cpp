@@ -156,6 +156,7 @@ int main(int argc, char** argv)
 #include "TestResources.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace tdtest {
@@ -163,14 +164,20 @@ namespace tdtest {
 void AddTestTemplates(std::initializer_list<std::pair<UINT, const char*>> templates)
 {
     static std::uintptr_t nextHandle = 0x7F00;
-    // Kept for the process: the chain holds pointers into them.
-    auto* table = new std::vector<TdResourceEntry>;
+    // Kept for the process (the chain holds pointers into them), reachable from here.
+    struct Kept {
+        std::vector<TdResourceEntry> table;
+        AFX_EXTENSION_MODULE state;
+    };
+    static auto* kept = new std::vector<std::unique_ptr<Kept>>;
+    kept->push_back(std::make_unique<Kept>());
+    std::vector<TdResourceEntry>* table = &kept->back()->table;
     for (const auto& [id, text] : templates)
         table->push_back({5, nullptr, id, nullptr, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(strlen(text))});
     HMODULE h = TdRegisterModuleHandle(reinterpret_cast<HMODULE>(nextHandle++), "", table->data(), table->size());
-    auto* state = new AFX_EXTENSION_MODULE;
+    AFX_EXTENSION_MODULE* state = &kept->back()->state;
     AfxInitExtensionModule(*state, h);
-    new CDynLinkLibrary(*state);
+    new CDynLinkLibrary(*state); // owned by the chain
 }
 
 } // namespace tdtest
