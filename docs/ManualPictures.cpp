@@ -2,6 +2,13 @@
 //   tdpictures OUTDIR
 // Each picture is the window as the user sees it, on an object with its default menu.
 #include "SitewrightExtension.h"
+#if __has_include("SelectPageDialog.h")
+#include "SelectPageDialog.h"
+#define TD_HAVE_PAGE_PICKER 1
+#endif
+#if __has_include("MenuItemDialog.h")
+#define TD_HAVE_LINK_DIALOG 1
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -89,13 +96,46 @@ int main(int argc, char** argv)
                             u"<folder name=\"Shop\"><page name=\"Offers\" url=\"./offers.html\"/></folder></site>");
     OnNextModal([](QWidget* sheet) {
         Save(sheet, "general.png");
-        if (auto* tabs = sheet->findChild<QTabBar*>(); tabs && tabs->count() > 1) {
-            tabs->setCurrentIndex(1);
-            Save(sheet, "style.png");
-        }
-        Press(sheet, 2); // Cancel
+        auto finish = [sheet] {
+            if (auto* tabs = sheet->findChild<QTabBar*>(); tabs && tabs->count() > 1) {
+                tabs->setCurrentIndex(1);
+                Save(sheet, "style.png");
+                // The palette of the Background colour button, open below it.
+                const QList<QWidget*> before = QApplication::topLevelWidgets();
+                Press(sheet, 153);
+                QApplication::processEvents();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && w != sheet && !before.contains(w)) {
+                        Save(w, "palette.png");
+                        w->close();
+                    }
+            }
+            Press(sheet, 2); // Cancel
+        };
+#ifdef TD_HAVE_LINK_DIALOG
+        // The link dialog of Add, on a new item.
+        OnNextModal([finish](QWidget* link) {
+            Save(link, "link.png");
+            Press(link, 2);
+            QTimer::singleShot(0, finish);
+        });
+        Press(sheet, 5027);
+#else
+        finish();
+#endif
     });
     object.Properties(nullptr);
+
+#ifdef TD_HAVE_PAGE_PICKER
+    // The page picker over the object's site, its folder open.
+    CSelectPageDialog picker;
+    picker.m_pSiteTree = &object.m_siteRoot;
+    OnNextModal([](QWidget* dialog) {
+        Save(dialog, "pagepicker.png");
+        Press(dialog, 2);
+    });
+    picker.DoModal();
+#endif
     std::printf("tdpictures: wrote the pictures into %s\n", argv[1]);
     return g_failures ? 1 : 0;
 }

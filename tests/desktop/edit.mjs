@@ -1,7 +1,7 @@
 // `tierdrop-host edit` as a user runs it, on an X display (DISPLAY) with xdotool: the sheet
-// opens on a new project, an item is dragged onto another, Help asks the desktop to open the
-// manual (a stand-in opener records it), Enter presses OK; then `publish`, and the page in
-// Chromium shows the new menu.
+// opens on a new project, an item is dragged onto another, F1 asks the desktop to open the
+// manual (a stand-in opener records it), a mnemonic moves an item up, Enter presses OK; then
+// `publish`, and the page in Chromium shows the new menu.
 //   node tests/desktop/edit.mjs TIERDROP-HOST TDP-EDIT
 // Waits are for windows and states, each with an upper bound; nothing sleeps a fixed time.
 import assert from 'node:assert/strict';
@@ -115,8 +115,13 @@ try {
   const help = await until('the manual to be opened', () => fs.existsSync(opened) && fs.readFileSync(opened, 'utf8'));
   assert.equal(help.trim(), pathToFileURL(path.join(path.dirname(host), 'Tierdrop.pdf')).href);
 
-  xdo('mousemove', '--sync', x, rowY(1));
-  xdo('click', 1); // Home selected, focus in the tree: Enter is OK
+  // About, with Contact now below it, goes up by its button's mnemonic; then Enter is OK.
+  xdo('mousemove', '--sync', x, rowY(2));
+  xdo('click', 1);
+  const beforeUp = await stable();
+  xdo('key', 'alt+u'); // the button clicks a moment later, as Qt clicks from the keyboard
+  await until('About to move up', () => changedRows(beforeUp, screen(), x));
+  await stable();
   xdo('key', 'Return');
   const { code } = await until('edit to end', () => Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 200))]));
   assert.equal(code, 0, err);
@@ -135,7 +140,7 @@ try {
   const id = await firstMenuId(page);
   await page.click('.dl-trigger');
   await settled(page, id);
-  assert.deepEqual((await menuState(page, id)).entries, ['Home', 'About']);
+  assert.deepEqual((await menuState(page, id)).entries, ['About', 'Home']);
   await page.click(`#${id} > ul > li > a:text-is("About")`);
   await settled(page, id);
   const st = await menuState(page, id);

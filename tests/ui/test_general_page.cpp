@@ -692,3 +692,29 @@ TEST(GeneralPage, EnterInTheTreePressesOk)
 }
 
 } // namespace
+
+namespace {
+
+// A mnemonic clicks its button the way Qt clicks one from the keyboard, after a moment.
+TEST(GeneralPage, MnemonicsPressTheirButtons)
+{
+    PageRun r;
+    bool moved = false, copied = false, pasted = false;
+    r.Run("A B(x) C", [&](PageRun& p) {
+        QGuiApplication::clipboard()->clear();
+        p.Select("C");
+        Key(p.tree, Qt::Key_U, Qt::AltModifier); // Move &Up
+        moved = WaitFor([&] { return p.Shown() == "A C B(x)"; });
+        Key(p.tree, Qt::Key_C, Qt::AltModifier); // &Copy
+        copied = WaitFor([&] { return p.Enabled(kPaste); });
+        Key(p.tree, Qt::Key_Delete);
+        Key(p.tree, Qt::Key_P, Qt::AltModifier); // &Paste
+        pasted = WaitFor([&] { return p.Shown() == "A C B(x)"; });
+    });
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(copied);
+    EXPECT_TRUE(pasted);
+    EXPECT_EQ(r.Stored(), "A C B(x)");
+}
+
+} // namespace
