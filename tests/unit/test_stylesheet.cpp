@@ -3,6 +3,7 @@
 #include "OutputText.h"
 #include "SitewrightExtension.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -28,10 +29,67 @@ std::vector<std::u16string> Lines(const CString& text)
     return out;
 }
 
-// Line n, counted from 1 as the listings count.
-std::u16string LineAt(const std::vector<std::u16string>& lines, size_t n)
+// One rule of a stylesheet: its selector lines, the line that opens it ("{" or "{ ") and the
+// lines between that and its "}". A keyframes block is a rule whose lines are its steps.
+struct Rule {
+    std::vector<std::u16string> selector;
+    std::u16string open;
+    std::vector<std::u16string> body;
+    // The selector as one text, each line without its trailing blanks, joined by a blank.
+    std::string Name() const
+    {
+        std::u16string name;
+        for (std::u16string line : selector) {
+            while (!line.empty() && line.back() == u' ')
+                line.pop_back();
+            name += (name.empty() ? u"" : u" ") + line;
+        }
+        return CString(name).ToUtf8();
+    }
+};
+
+std::vector<Rule> Rules(const std::vector<std::u16string>& lines)
 {
-    return n >= 1 && n <= lines.size() ? lines[n - 1] : u"<missing>";
+    std::vector<Rule> rules;
+    Rule current;
+    bool inBody = false;
+    for (const std::u16string& line : lines) {
+        if (!inBody && (line == u"{" || line == u"{ ")) {
+            current.open = line;
+            inBody = true;
+        } else if (inBody && line == u"}") {
+            rules.push_back(std::move(current));
+            current = Rule();
+            inBody = false;
+        } else {
+            (inBody ? current.body : current.selector).push_back(line);
+        }
+    }
+    EXPECT_FALSE(inBody) << "the last rule is not closed";
+    EXPECT_TRUE(current.selector.empty()) << "lines after the last rule";
+    return rules;
+}
+
+std::vector<Rule> Rules(const CString& css)
+{
+    return Rules(Lines(css));
+}
+
+// The n-th rule (from 0) of that name; fails the test when there is none.
+const Rule& RuleNamed(const std::vector<Rule>& rules, const std::string& name, int n = 0)
+{
+    for (const Rule& r : rules)
+        if (r.Name() == name && n-- == 0)
+            return r;
+    ADD_FAILURE() << "no rule " << name;
+    static const Rule none;
+    return none;
+}
+
+// Whether the rule holds exactly that line.
+bool Holds(const Rule& rule, const std::u16string& line)
+{
+    return std::find(rule.body.begin(), rule.body.end(), line) != rule.body.end();
 }
 
 std::string U8(const std::u16string& s)
@@ -70,63 +128,112 @@ TEST(TextFormat, ColourAndNumberText)
     EXPECT_EQ(IntToText(0), u"0");
 }
 
+namespace {
+const char kWrapper[] = ".dl-menuwrapper";
+const char kButton[] = ".dl-menuwrapper button";
+const char kHover[] = ".dl-menuwrapper button:hover, .dl-menuwrapper button.dl-active, .dl-menuwrapper ul";
+const char kShadow[] = ".dl-menuwrapper button:after";
+const char kList[] = ".dl-menuwrapper ul"; // the first of two rules of this name
+const char kLink[] = ".dl-menuwrapper li a";
+const char kLinkHover[] = ".no-touch .dl-menuwrapper li a:hover";
+const char kArrow[] = ".dl-menuwrapper li.dl-back:after, .dl-menuwrapper li > a:not(:only-child):after";
+const char kBackArrow[] = ".dl-menuwrapper li.dl-back:after";
+const char kArrowHover[] =
+    ".dl-menuwrapper li.dl-back:hover:after, .dl-menuwrapper li > a:not(:only-child):hover:after";
+const char kToggle[] = ".dl-menuwrapper .dl-menu.dl-menu-toggle";
+const char kLevelCopy[] = ".dl-menuwrapper > .dl-submenu";
+} // namespace
+
 TEST(Stylesheet, DefaultSettingsGiveTheDocumentedLines)
 {
     CSitewrightExtension o;
     const auto lines = Lines(o.GetCSS());
     ASSERT_EQ(lines.size(), 234u); // 168 base lines and the block of effect 0
+    const auto rules = Rules(lines);
 
     struct Expected {
-        size_t n;
-        const char16_t* text;
+        const char* rule;
+        const char16_t* line;
     };
     const Expected expected[] = {
-        {1, u".dl-menuwrapper"},
-        {10, u"   font-family: Arial;"},
-        {11, u"   font-size: 13px;"},
-        {12, u"   font-weight: normal;"},
-        {13, u"   font-style: normal;"},
-        {25, u"   background-color: #424242;"},
-        {39, u"   background-color: #A9A9A9;"},
-        {43, u"   content: \"\";"},
-        {47, u"   background-color: #FFFFFF;"},
-        {50, u"   box-shadow: 0 10px 0 #FFFFFF, 0 20px 0 #FFFFFF;"},
-        {54, u"   background-color: #424242;"},
-        {71, u"   padding: 15px 20px 15px 20px;"},
-        {74, u"   color: #FFFFFF;"},
-        {79, u"   color: #000000;"},
-        {80, u"   background-color: #A9A9A9;"},
-        {91, u"   top: 19px;"},
-        {95, u"   margin-left: 6px;"},
-        {97, u"   border-left: 6px solid #FFFFFF;"},
-        {98, u"   border-top: 4px solid transparent;"},
-        {99, u"   border-bottom: 4px solid transparent;"},
-        {101, u"   content: \" \";"},
-        {105, u"   left: 6px;"},
-        {106, u"   color: #FFFFFF;"},
-        {113, u"   border-left-color: #000000;"},
-        {134, u"   transition: all 0.3s ease;"},
-        {161, u".dl-menuwrapper > .dl-submenu "},
-        {168, u"}"},
-        {169, u"@-webkit-keyframes MenuAnimIn"},
+        {kWrapper, u"   font-family: Arial;"},
+        {kWrapper, u"   font-size: 13px;"},
+        {kWrapper, u"   font-weight: normal;"},
+        {kWrapper, u"   font-style: normal;"},
+        {kButton, u"   background-color: #424242;"},
+        {kHover, u"   background-color: #A9A9A9;"},
+        {kShadow, u"   content: \"\";"},
+        {kShadow, u"   background-color: #FFFFFF;"},
+        {kShadow, u"   box-shadow: 0 10px 0 #FFFFFF, 0 20px 0 #FFFFFF;"},
+        {kList, u"   background-color: #424242;"},
+        {kLink, u"   padding: 15px 20px 15px 20px;"},
+        {kLink, u"   color: #FFFFFF;"},
+        {kLinkHover, u"   color: #000000;"},
+        {kLinkHover, u"   background-color: #A9A9A9;"},
+        {kArrow, u"   top: 19px;"},
+        {kArrow, u"   margin-left: 6px;"},
+        {kArrow, u"   border-left: 6px solid #FFFFFF;"},
+        {kArrow, u"   border-top: 4px solid transparent;"},
+        {kArrow, u"   border-bottom: 4px solid transparent;"},
+        {kArrow, u"   content: \" \";"},
+        {kBackArrow, u"   left: 6px;"},
+        {kBackArrow, u"   color: #FFFFFF;"},
+        {kArrowHover, u"   border-left-color: #000000;"},
+        {kToggle, u"   transition: all 0.3s ease;"},
     };
     for (const Expected& e : expected)
-        EXPECT_EQ(U8(LineAt(lines, e.n)), U8(e.text)) << "line " << e.n;
+        EXPECT_TRUE(Holds(RuleNamed(rules, e.rule), e.line)) << e.rule << " lacks " << U8(e.line);
+
+    // The base block begins with the wrapper and ends with the level copy; the effect follows.
+    CSitewrightExtension plain;
+    plain.m_nAnimation = -1;
+    const auto base = Rules(plain.GetCSS());
+    ASSERT_EQ(base.size(), 23u);
+    EXPECT_EQ(base.front().Name(), kWrapper);
+    EXPECT_EQ(base.back().Name(), kLevelCopy);
+    ASSERT_GT(rules.size(), base.size());
+    EXPECT_EQ(rules[base.size()].Name(), "@-webkit-keyframes MenuAnimIn");
 
     // Exactly these selector lines of the base block end with a blank.
-    const std::vector<size_t> withBlank = {19, 23, 37, 41, 52, 56, 63, 67, 77, 82, 88, 103, 111,
-                                           115, 120, 132, 136, 143, 149, 157, 161};
-    std::vector<size_t> found;
-    for (size_t n = 1; n <= 168; ++n) {
-        const std::u16string& l = lines[n - 1];
-        EXPECT_FALSE(l.empty()) << "line " << n << " is empty";
-        if (!l.empty() && l.back() == u' ')
-            found.push_back(n);
-        if (l.size() > 3 && l[0] == u' ') {
-            EXPECT_EQ(l.compare(0, 3, u"   "), 0) << "line " << n;
-        }
+    const std::vector<std::string> withBlank = {
+        ".dl-menuwrapper:first-child",
+        ".dl-menuwrapper button",
+        ".dl-menuwrapper ul",
+        ".dl-menuwrapper button:after",
+        ".dl-menuwrapper ul",
+        ".dl-menuwrapper ul",
+        ".dl-menuwrapper li",
+        ".dl-menuwrapper li a",
+        ".no-touch .dl-menuwrapper li a:hover",
+        ".dl-menuwrapper li.dl-back > a",
+        ".dl-menuwrapper li > a:not(:only-child):after",
+        ".dl-menuwrapper li.dl-back:after",
+        ".dl-menuwrapper li > a:not(:only-child):hover:after",
+        ".dl-menuwrapper li > a:after",
+        ".dl-menuwrapper .dl-menu",
+        ".dl-menuwrapper .dl-menu.dl-menu-toggle",
+        ".dl-menuwrapper .dl-menu.dl-menuopen",
+        ".dl-menuwrapper li .dl-submenu",
+        ".dl-menu.dl-subview li.dl-subview > a",
+        ".dl-menu.dl-subview li.dl-subviewopen > .dl-submenu > li",
+        ".dl-menuwrapper > .dl-submenu",
+    };
+    std::vector<std::string> found;
+    for (const Rule& r : base) {
+        EXPECT_EQ(r.open, u"{") << r.Name();
+        for (const std::u16string& l : r.selector)
+            if (!l.empty() && l.back() == u' ')
+                found.push_back(U8(l.substr(0, l.size() - 1)));
+        for (const std::u16string& l : r.body)
+            EXPECT_NE(l.back(), u' ') << U8(l);
     }
     EXPECT_EQ(found, withBlank);
+    for (const std::u16string& l : Lines(plain.GetCSS())) {
+        EXPECT_FALSE(l.empty()) << "an empty line";
+        if (l.size() > 3 && l[0] == u' ') {
+            EXPECT_EQ(l.compare(0, 3, u"   "), 0) << U8(l);
+        }
+    }
 }
 
 TEST(Stylesheet, SettingsAreWrittenUnchanged)
@@ -141,37 +248,39 @@ TEST(Stylesheet, SettingsAreWrittenUnchanged)
     o.m_nPaddingRight = 0;
     o.m_nPaddingBottom = 7;
     o.m_nPaddingLeft = 12;
-    auto lines = Lines(o.GetCSS());
-    EXPECT_EQ(U8(LineAt(lines, 10)), "   font-family: Times New Roman;");
-    EXPECT_EQ(U8(LineAt(lines, 25)), "   background-color: #112233;");
-    EXPECT_EQ(U8(LineAt(lines, 39)), "   background-color: #445566;");
-    EXPECT_EQ(U8(LineAt(lines, 50)), "   box-shadow: 0 10px 0 #778899, 0 20px 0 #778899;");
-    EXPECT_EQ(U8(LineAt(lines, 71)), "   padding: -3px 0px 7px 12px;");
-    EXPECT_EQ(U8(LineAt(lines, 79)), "   color: #AABBCC;");
-    EXPECT_EQ(U8(LineAt(lines, 113)), "   border-left-color: #AABBCC;");
+    auto rules = Rules(o.GetCSS());
+    EXPECT_TRUE(Holds(RuleNamed(rules, kWrapper), u"   font-family: Times New Roman;"));
+    EXPECT_TRUE(Holds(RuleNamed(rules, kButton), u"   background-color: #112233;"));
+    EXPECT_TRUE(Holds(RuleNamed(rules, kHover), u"   background-color: #445566;"));
+    EXPECT_TRUE(Holds(RuleNamed(rules, kShadow), u"   box-shadow: 0 10px 0 #778899, 0 20px 0 #778899;"));
+    EXPECT_TRUE(Holds(RuleNamed(rules, kLink), u"   padding: -3px 0px 7px 12px;"));
+    EXPECT_TRUE(Holds(RuleNamed(rules, kLinkHover), u"   color: #AABBCC;"));
+    EXPECT_TRUE(Holds(RuleNamed(rules, kArrowHover), u"   border-left-color: #AABBCC;"));
 
     o.m_strFontName = u"";
-    lines = Lines(o.GetCSS());
-    EXPECT_EQ(U8(LineAt(lines, 10)), "   font-family: ;");
+    rules = Rules(o.GetCSS());
+    EXPECT_TRUE(Holds(RuleNamed(rules, kWrapper), u"   font-family: ;"));
 }
 
 TEST(Stylesheet, FontStyleLines)
 {
     struct Case {
         int style;
-        const char* weight;
-        const char* fontStyle;
+        const char16_t* weight;
+        const char16_t* fontStyle;
     };
     const Case cases[] = {
-        {INT_MIN, "normal", "normal"}, {-1, "normal", "normal"}, {0, "normal", "normal"}, {1, "normal", "italic"},
-        {2, "bold", "normal"},         {3, "bold", "italic"},    {4, "bold", "normal"},
+        {INT_MIN, u"normal", u"normal"}, {-1, u"normal", u"normal"}, {0, u"normal", u"normal"},
+        {1, u"normal", u"italic"},       {2, u"bold", u"normal"},    {3, u"bold", u"italic"},
+        {4, u"bold", u"normal"},
     };
     for (const Case& c : cases) {
         CSitewrightExtension o;
         o.m_nFontStyle = c.style;
-        const auto lines = Lines(o.GetCSS());
-        EXPECT_EQ(U8(LineAt(lines, 12)), std::string("   font-weight: ") + c.weight + ";") << c.style;
-        EXPECT_EQ(U8(LineAt(lines, 13)), std::string("   font-style: ") + c.fontStyle + ";") << c.style;
+        const auto rules = Rules(o.GetCSS());
+        const Rule& wrapper = RuleNamed(rules, kWrapper);
+        EXPECT_TRUE(Holds(wrapper, std::u16string(u"   font-weight: ") + c.weight + u";")) << c.style;
+        EXPECT_TRUE(Holds(wrapper, std::u16string(u"   font-style: ") + c.fontStyle + u";")) << c.style;
     }
 }
 
@@ -193,22 +302,24 @@ TEST(Stylesheet, ArrowMetricsFollowTheFontAndPaddings)
         {10, -40, 0, "13", 6, -16}, // truncates toward zero
         {10, INT_MAX, 0, "13", 6, -1073741820}, // wraps as 32-bit arithmetic does
     };
+    auto w = [](const std::string& s) { return CString::FromUtf8(s).str(); };
     for (const Case& c : cases) {
         CSitewrightExtension o;
         o.m_nFontSize = c.fontSize;
         o.m_nPaddingTop = c.top;
         o.m_nPaddingBottom = c.bottom;
         EXPECT_EQ(ArrowSize(c.fontSize), c.size) << c.fontSize;
-        const auto lines = Lines(o.GetCSS());
+        const auto rules = Rules(o.GetCSS());
+        const Rule& arrow = RuleNamed(rules, kArrow);
         const std::string h = std::to_string(c.size);
         const std::string border = std::to_string(c.size - 2);
-        EXPECT_EQ(U8(LineAt(lines, 11)), std::string("   font-size: ") + c.pixels + "px;") << c.fontSize;
-        EXPECT_EQ(U8(LineAt(lines, 91)), "   top: " + std::to_string(c.arrowTop) + "px;") << c.fontSize;
-        EXPECT_EQ(U8(LineAt(lines, 95)), "   margin-left: " + h + "px;");
-        EXPECT_EQ(U8(LineAt(lines, 97)), "   border-left: " + h + "px solid #FFFFFF;");
-        EXPECT_EQ(U8(LineAt(lines, 98)), "   border-top: " + border + "px solid transparent;");
-        EXPECT_EQ(U8(LineAt(lines, 99)), "   border-bottom: " + border + "px solid transparent;");
-        EXPECT_EQ(U8(LineAt(lines, 105)), "   left: " + h + "px;");
+        EXPECT_TRUE(Holds(RuleNamed(rules, kWrapper), w(std::string("   font-size: ") + c.pixels + "px;"))) << c.fontSize;
+        EXPECT_TRUE(Holds(arrow, w("   top: " + std::to_string(c.arrowTop) + "px;"))) << c.fontSize;
+        EXPECT_TRUE(Holds(arrow, w("   margin-left: " + h + "px;"))) << c.fontSize;
+        EXPECT_TRUE(Holds(arrow, w("   border-left: " + h + "px solid #FFFFFF;"))) << c.fontSize;
+        EXPECT_TRUE(Holds(arrow, w("   border-top: " + border + "px solid transparent;"))) << c.fontSize;
+        EXPECT_TRUE(Holds(arrow, w("   border-bottom: " + border + "px solid transparent;"))) << c.fontSize;
+        EXPECT_TRUE(Holds(RuleNamed(rules, kBackArrow), w("   left: " + h + "px;"))) << c.fontSize;
     }
 }
 
@@ -233,57 +344,65 @@ TEST(Effects, MarkedLinesAreWrittenExactly)
 {
     struct Case {
         int effect;
-        size_t n;
+        const char* rule;
         const char16_t* text;
     };
     const Case cases[] = {
-        {0, 177, u"   0% { }"},
-        {0, 178, u"   50% { -webkit-transform: translateZ(-250px) rotateY(30deg);  }"},
-        {0, 201, u"   50% { -webkit-transform: translateZ(-250px) rotateY(30deg); transform: translateZ(-250px) rotateY(30deg); }"},
-        {0, 217, u"   -webkit-animation: MenuAnimOut 0.4s;"},
-        {0, 222, u"   -webkit-animation: MenuAnimIn 0.3s;"},
-        {0, 227, u"   -webkit-animation: SubMenuAnimIn 0.4s ease;"},
-        {0, 234, u"}"},
-        {1, 205, u"{ "},
-        {1, 211, u"   -webkit-animation: MenuAnimOut 0.3s ease-in-out;"},
-        {2, 202, u"   100% { -webkit-transform: translateZ(0px); transform: translateZ(0px); opacity: 1;}"},
-        {4, 190, u"{ "},
-        {4, 172, u"   100% { -webkit-transform: translateY(0); opacity: 1; }"},
-        {4, 228, u"}"},
+        {0, "@-webkit-keyframes MenuAnimOut", u"   0% { }"},
+        {0, "@-webkit-keyframes MenuAnimOut", u"   50% { -webkit-transform: translateZ(-250px) rotateY(30deg);  }"},
+        {0, "@keyframes MenuAnimOut",
+         u"   50% { -webkit-transform: translateZ(-250px) rotateY(30deg); transform: translateZ(-250px) rotateY(30deg); }"},
+        {0, ".dl-menu.dl-animate-out", u"   -webkit-animation: MenuAnimOut 0.4s;"},
+        {0, ".dl-menu.dl-animate-in", u"   -webkit-animation: MenuAnimIn 0.3s;"},
+        {0, ".dl-menuwrapper > .dl-submenu.dl-animate-in", u"   -webkit-animation: SubMenuAnimIn 0.4s ease;"},
+        {1, ".dl-menu.dl-animate-out", u"   -webkit-animation: MenuAnimOut 0.3s ease-in-out;"},
+        {2, "@keyframes SubMenuAnimIn",
+         u"   100% { -webkit-transform: translateZ(0px); transform: translateZ(0px); opacity: 1;}"},
+        {4, "@-webkit-keyframes MenuAnimIn", u"   100% { -webkit-transform: translateY(0); opacity: 1; }"},
     };
     for (const Case& c : cases) {
         CSitewrightExtension o;
         o.m_nAnimation = c.effect;
-        EXPECT_EQ(U8(LineAt(Lines(o.GetCSS()), c.n)), U8(c.text)) << "effect " << c.effect << " line " << c.n;
+        const auto rules = Rules(o.GetCSS());
+        EXPECT_TRUE(Holds(RuleNamed(rules, c.rule), c.text))
+            << "effect " << c.effect << ": " << c.rule << " lacks " << U8(c.text);
     }
 
-    // Where "{ " stands, and which of the four rule selectors end with a blank.
+    // Every effect ends with the sub-level's way out; which rules open with "{ ", and which of
+    // the four rule selectors end with a blank.
     struct Shape {
         int effect;
-        std::vector<size_t> braceWithBlank;
+        std::vector<std::string> braceWithBlank;
         std::vector<bool> selectorBlank; // out, in, sub-level in, sub-level out
     };
     const Shape shapes[] = {
-        {0, {}, {true, true, true, true}},     {1, {205}, {false, true, true, true}},
-        {2, {}, {false, true, true, true}},    {3, {}, {false, false, false, false}},
-        {4, {190}, {false, false, false, false}},
+        {0, {}, {true, true, true, true}},
+        {1, {"@keyframes SubMenuAnimOut"}, {false, true, true, true}},
+        {2, {}, {false, true, true, true}},
+        {3, {}, {false, false, false, false}},
+        {4, {"@keyframes MenuAnimIn"}, {false, false, false, false}},
     };
-    const std::u16string selectors[] = {u".dl-menu.dl-animate-out", u".dl-menu.dl-animate-in",
-                                        u".dl-menuwrapper > .dl-submenu.dl-animate-in",
-                                        u".dl-menuwrapper > .dl-submenu.dl-animate-out"};
+    const std::string selectors[] = {".dl-menu.dl-animate-out", ".dl-menu.dl-animate-in",
+                                     ".dl-menuwrapper > .dl-submenu.dl-animate-in",
+                                     ".dl-menuwrapper > .dl-submenu.dl-animate-out"};
+    CSitewrightExtension plain;
+    plain.m_nAnimation = -1;
+    const size_t nBase = Rules(plain.GetCSS()).size();
     for (const Shape& s : shapes) {
         CSitewrightExtension o;
         o.m_nAnimation = s.effect;
-        const auto lines = Lines(o.GetCSS());
-        std::vector<size_t> braces;
+        const auto rules = Rules(o.GetCSS());
+        ASSERT_GT(rules.size(), nBase);
+        EXPECT_EQ(rules.back().Name(), selectors[3]) << "effect " << s.effect;
+        std::vector<std::string> braces;
         std::vector<bool> blanks;
-        for (size_t n = 169; n <= lines.size(); ++n) {
-            const std::u16string& l = lines[n - 1];
-            if (l == u"{ ")
-                braces.push_back(n);
+        for (size_t n = nBase; n < rules.size(); ++n) {
+            const Rule& r = rules[n];
+            if (r.open == u"{ ")
+                braces.push_back(r.Name());
             for (const auto& sel : selectors)
-                if (l == sel || l == sel + u" ")
-                    blanks.push_back(l.back() == u' ');
+                if (r.Name() == sel)
+                    blanks.push_back(r.selector.back().back() == u' ');
         }
         EXPECT_EQ(braces, s.braceWithBlank) << "effect " << s.effect;
         EXPECT_EQ(blanks, s.selectorBlank) << "effect " << s.effect;
@@ -318,13 +437,17 @@ TEST(Effects, UnprefixedHalfRepeatsThePrefixedHalf)
             s = "{";
         return s;
     };
+    // The effect's block is what follows the base lines.
+    CSitewrightExtension plain;
+    plain.m_nAnimation = -1;
+    const size_t nBase = Lines(plain.GetCSS()).size();
     for (const Timing& t : timings) {
         CSitewrightExtension o;
         o.m_nAnimation = t.effect;
         std::vector<std::string> block;
         for (const auto& l : Lines(o.GetCSS()))
             block.push_back(U8(l));
-        block.erase(block.begin(), block.begin() + 168);
+        block.erase(block.begin(), block.begin() + static_cast<long>(nBase));
         ASSERT_EQ(block.size() % 2, 0u);
         const size_t frames = (block.size() - 20) / 2; // the four rules take 20 lines
         for (size_t i = 0; i < frames; ++i) {
