@@ -52,5 +52,3 @@ using PFN_GetToolbarText = int (*)(WCHAR* pszBuffer, unsigned int nSize);
 using PFN_GetDescription = int (*)(WCHAR* pszBuffer, unsigned int nSize);
 using PFN_CreateExtensionObject = CExtensionObject* (*)();
 using PFN_DeleteExtensionObject = void (*)(CExtensionObject* pObject);
-
-constexpr UINT IDB_TOOLBAR = 31783;

@@ -1,4 +1,5 @@
 // The module's entry points: start-up and shut-down, and the five exports.
+#include "Gdi.h"
 #include "Resources.h"
 #include "SitewrightExtension.h"
 

@@ -1,4 +1,5 @@
 // The project commands: new, get, links, relink, resave, info, demo.
+#include "Gdi.h"
 #include "HostApp.h"
 #include "Preview.h"
 #include "Project.h"
@@ -218,6 +219,10 @@ const RegisterHostCommand kInfo{HostCommand{
     },
     "Shows what the module tells the host about itself; --bitmap writes its toolbar bitmap.\n"}};
 
+// Items of the default menu by index: the first and the last of its 32 items.
+constexpr int kHomeItem = 0;
+constexpr int kAboutItem = 31;
+
 const RegisterHostCommand kDemo{HostCommand{
     "demo", "demo OUTDIR   publish a demo site of three pages into OUTDIR", {}, {}, 1, 1, [](HostContext& c) {
         const std::string& dir = c.args.positional[0];
@@ -226,8 +231,8 @@ const RegisterHostCommand kDemo{HostCommand{
         CProject project = MakeProject(c.module, {"index", "about", "contact"}, 1);
         for (HostPage& page : project.pages) {
             CExtensionObject& o = *page.objects.front().object;
-            o.SetURL(0, u"./index.html");  // Home
-            o.SetURL(31, u"./about.html"); // About
+            o.SetURL(kHomeItem, u"./index.html");
+            o.SetURL(kAboutItem, u"./about.html");
         }
         CProjectFile(dir + "/demo.tdp").Save(project);
         WritePreviewPng(project.pages.front().objects.front(), dir + "/preview.png");

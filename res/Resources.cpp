@@ -2,7 +2,7 @@
 #include "ResourceFiles.h"
 
 const TdResourceEntry g_resourceTable[] = {
-    {2, nullptr, 31783, nullptr, g_resToolbar, g_resToolbarSize},
+    {RESOURCE_TYPE_BITMAP, nullptr, IDB_TOOLBAR, nullptr, g_resToolbar, g_resToolbarSize},
     {0, u"JS", 0, u"JQUERY.DLMENU.JS", g_resDlmenu, g_resDlmenuSize},
     {0, u"JS", 0, u"MODERNIZR.CUSTOM.JS", g_resModernizr, g_resModernizrSize},
     TD_RESOURCE_FILES

@@ -2,6 +2,9 @@
 // The module's resource table.
 #include "Afx.h"
 
+// The toolbar bitmap's resource id.
+constexpr UINT IDB_TOOLBAR = 31783;
+
 extern const BYTE g_resDlmenu[];
 extern const DWORD g_resDlmenuSize;
 extern const BYTE g_resModernizr[];

@@ -9,3 +9,4 @@
 #include "Geometry.h"
 #include "Module.h"
 #include "Registry.h"
+#include "WinApp.h"

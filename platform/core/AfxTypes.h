@@ -3,11 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(TDPLATFORM_BUILD)
+// What libtdplatform.so exports. The module is built with hidden symbols, so its declarations
+// of the platform's functions and classes must say that they come from outside: the same
+// attribute serves the library that defines them and the code that calls them.
 #define TDAPI __attribute__((visibility("default")))
-#else
-#define TDAPI __attribute__((visibility("default")))
-#endif
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -90,7 +89,3 @@ constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF
 inline LPCWSTR MAKEINTRESOURCEW(UINT id) { return reinterpret_cast<LPCWSTR>(static_cast<UINT_PTR>(id & 0xFFFF)); }
 inline bool IS_INTRESOURCE(LPCWSTR p) { return (reinterpret_cast<UINT_PTR>(p) >> 16) == 0; }
 #define MAKEINTRESOURCE MAKEINTRESOURCEW
-#define RT_BITMAP MAKEINTRESOURCEW(2)
-
-// MulDiv: a * b / c with a 64-bit intermediate, rounded half away from zero; -1 when c is 0.
-TDAPI int MulDiv(int nNumber, int nNumerator, int nDenominator);

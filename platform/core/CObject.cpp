@@ -1,17 +1,5 @@
 #include "CObject.h"
 
-#include <cstring>
-#include <mutex>
-#include <vector>
-
-namespace {
-std::vector<const CRuntimeClass*>& Registry()
-{
-    static auto* classes = new std::vector<const CRuntimeClass*>; // outlives every module
-    return *classes;
-}
-} // namespace
-
 const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF, nullptr, nullptr};
 
 const CRuntimeClass* CObject::GetRuntimeClass() const
@@ -42,17 +30,4 @@ bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const
         if (p == pBaseClass)
             return true;
     return false;
-}
-
-const CRuntimeClass* CRuntimeClass::FromName(const char* lpszClassName)
-{
-    for (const CRuntimeClass* p : Registry())
-        if (std::strcmp(p->m_lpszClassName, lpszClassName) == 0)
-            return p;
-    return nullptr;
-}
-
-AFX_CLASSINIT::AFX_CLASSINIT(const CRuntimeClass* pNewClass)
-{
-    Registry().push_back(pNewClass);
 }

@@ -14,13 +14,6 @@ struct TDAPI CRuntimeClass {
 
     CObject* CreateObject() const;
     bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
-    // Looks a serialisable class up by name among every class registered so far.
-    static const CRuntimeClass* FromName(const char* lpszClassName);
-};
-
-// Registers a class so that FromName finds it; used by IMPLEMENT_SERIAL.
-struct TDAPI AFX_CLASSINIT {
-    explicit AFX_CLASSINIT(const CRuntimeClass* pNewClass);
 };
 
 class TDAPI CObject {
@@ -66,5 +59,4 @@ public:                                                                         
 
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                                        \
     CObject* class_name::CreateObject() { return new class_name; }                                                     \
-    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)                            \
-    static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));
+    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)

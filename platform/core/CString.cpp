@@ -62,13 +62,6 @@ WCHAR TdToLower(WCHAR ch)
     return QChar(ch).toLower().unicode();
 }
 
-WCHAR TdToUpper(WCHAR ch)
-{
-    if (ch < 0x80)
-        return (ch >= u'a' && ch <= u'z') ? static_cast<WCHAR>(ch - 32) : ch;
-    return QChar(ch).toUpper().unicode();
-}
-
 CString::CString(const WCHAR* psz) : m_str(psz ? psz : u"") {}
 CString::CString(const WCHAR* pch, int nLength) : m_str(pch, nLength > 0 ? static_cast<size_t>(nLength) : 0) {}
 CString::CString(WCHAR ch, int nRepeat) : m_str(nRepeat > 0 ? static_cast<size_t>(nRepeat) : 0, ch) {}
@@ -241,13 +234,6 @@ std::string CString::ToUtf8() const
     return out;
 }
 
-int CString::Compare(const WCHAR* psz) const
-{
-    std::u16string_view a(m_str), b(psz ? psz : u"");
-    int r = a.compare(b);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
-
 int CString::CompareNoCase(const WCHAR* psz) const
 {
     const WCHAR* b = psz ? psz : u"";
@@ -329,13 +315,6 @@ CString& CString::MakeLower()
     return *this;
 }
 
-CString& CString::MakeUpper()
-{
-    for (auto& ch : m_str)
-        ch = TdToUpper(ch);
-    return *this;
-}
-
 CString& CString::TrimLeft()
 {
     size_t i = 0;
@@ -358,15 +337,6 @@ CString& CString::Trim()
 {
     TrimRight();
     return TrimLeft();
-}
-
-CString& CString::TrimRight(WCHAR ch)
-{
-    size_t n = m_str.size();
-    while (n > 0 && m_str[n - 1] == ch)
-        --n;
-    m_str.resize(n);
-    return *this;
 }
 
 int CString::Replace(WCHAR oldCh, WCHAR newCh)
@@ -412,25 +382,6 @@ int CString::Remove(WCHAR ch)
     size_t before = m_str.size();
     std::erase(m_str, ch);
     return static_cast<int>(before - m_str.size());
-}
-
-int CString::Insert(int nIndex, const WCHAR* psz)
-{
-    if (nIndex < 0)
-        nIndex = 0;
-    if (nIndex > GetLength())
-        nIndex = GetLength();
-    m_str.insert(static_cast<size_t>(nIndex), psz ? psz : u"");
-    return GetLength();
-}
-
-int CString::Delete(int nIndex, int nCount)
-{
-    if (nIndex < 0)
-        nIndex = 0;
-    if (nCount > 0 && nIndex < GetLength())
-        m_str.erase(static_cast<size_t>(nIndex), static_cast<size_t>(nCount));
-    return GetLength();
 }
 
 void CString::Format(const WCHAR* fmt, ...)
@@ -538,16 +489,43 @@ void CString::FormatV(const WCHAR* fmt, va_list args)
     m_str.swap(out);
 }
 
-WCHAR* CString::GetBuffer(int nMinLength)
+LPWSTR lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength)
 {
-    if (nMinLength > GetLength())
-        m_str.resize(static_cast<size_t>(nMinLength));
-    return m_str.data();
+    if (!lpString1 || iMaxLength <= 0)
+        return lpString1;
+    int i = 0;
+    if (lpString2)
+        for (; i < iMaxLength - 1 && lpString2[i]; ++i)
+            lpString1[i] = lpString2[i];
+    lpString1[i] = 0;
+    return lpString1;
 }
 
-void CString::ReleaseBuffer(int nNewLength)
+int lstrlenW(LPCWSTR s)
 {
-    if (nNewLength < 0)
-        nNewLength = static_cast<int>(Len(m_str.c_str()));
-    m_str.resize(static_cast<size_t>(nNewLength));
+    int n = 0;
+    if (s)
+        while (s[n])
+            ++n;
+    return n;
+}
+
+BOOL AfxExtractSubString(CString& rString, LPCWSTR lpszFullString, int iSubString, WCHAR chSep)
+{
+    rString.Empty();
+    if (!lpszFullString || iSubString < 0)
+        return FALSE;
+    const WCHAR* p = lpszFullString;
+    while (iSubString--) {
+        while (*p && *p != chSep)
+            ++p;
+        if (!*p)
+            return FALSE;
+        ++p;
+    }
+    const WCHAR* q = p;
+    while (*q && *q != chSep)
+        ++q;
+    rString = CString(p, static_cast<int>(q - p));
+    return TRUE;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// CString: a UTF-16 string with the class library's interface.
+// Strings: CString, a UTF-16 string with the class library's interface, and the string
+// functions of the original platform.
 #include "AfxTypes.h"
 #include <cstdarg>
 #include <string>
@@ -43,7 +44,6 @@ public:
     CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
     CString& operator+=(const WCHAR* psz);
     CString& operator+=(WCHAR ch) { m_str += ch; return *this; }
-    void Append(const WCHAR* pch, int n) { m_str.append(pch, static_cast<size_t>(n)); }
 
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
     friend CString operator+(const CString& a, const WCHAR* b);
@@ -53,7 +53,6 @@ public:
     friend bool operator==(const CString& a, const WCHAR* b);
     friend bool operator<(const CString& a, const CString& b) { return a.m_str < b.m_str; }
 
-    int Compare(const WCHAR* psz) const;
     // Ordinal comparison ignoring case (simple case folding of each unit).
     int CompareNoCase(const WCHAR* psz) const;
 
@@ -68,24 +67,16 @@ public:
     CString Right(int nCount) const;
 
     CString& MakeLower();
-    CString& MakeUpper();
     CString& TrimLeft();
     CString& TrimRight();
     CString& Trim();
-    CString& TrimRight(WCHAR ch);
     int Replace(WCHAR oldCh, WCHAR newCh);
     int Replace(const WCHAR* pszOld, const WCHAR* pszNew);
     int Remove(WCHAR ch);
-    int Insert(int nIndex, const WCHAR* psz);
-    int Delete(int nIndex, int nCount = 1);
 
     // printf-style formatting: %d %i %u %lu %ld %x %X %c %s (wide) %% with flags, width and precision.
     void Format(const WCHAR* fmt, ...);
     void FormatV(const WCHAR* fmt, va_list args);
-
-    // Buffer access for APIs that fill a character array.
-    WCHAR* GetBuffer(int nMinLength);
-    void ReleaseBuffer(int nNewLength = -1);
 
 private:
     std::u16string m_str;
@@ -93,4 +84,10 @@ private:
 
 TDAPI bool TdIsSpace(WCHAR ch);
 TDAPI WCHAR TdToLower(WCHAR ch);
-TDAPI WCHAR TdToUpper(WCHAR ch);
+
+// Copies at most nMax - 1 characters and always terminates when nMax is not zero.
+TDAPI LPWSTR lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength);
+TDAPI int lstrlenW(LPCWSTR s);
+
+// Field iSubString of a text whose fields are separated by chSep; FALSE past the last field.
+TDAPI BOOL AfxExtractSubString(CString& rString, LPCWSTR lpszFullString, int iSubString, WCHAR chSep = u'\n');

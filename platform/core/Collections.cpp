@@ -25,7 +25,7 @@ void CStringArray::Serialize(CArchive& ar)
 
 // ---- CMapStringToString ----
 
-CMapStringToString::CMapStringToString(int nBlockSize) : m_nBlockSize(nBlockSize)
+CMapStringToString::CMapStringToString(int)
 {
     std::fill(std::begin(m_heads), std::end(m_heads), -1);
 }

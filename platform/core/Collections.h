@@ -10,7 +10,6 @@
 #include <vector>
 
 using POSITION = struct TdPosition*;
-#define BEFORE_START_POSITION (reinterpret_cast<POSITION>(-1))
 
 // Elements are held by value in one block. Growth is geometric and relocation moves the
 // elements, so appending stays amortised constant even for elements that own branches.
@@ -31,7 +30,6 @@ public:
     void SetSize(int nNewSize, int /*nGrowBy*/ = -1) { m_data.resize(nNewSize > 0 ? static_cast<size_t>(nNewSize) : 0); }
     void Reserve(int n) { if (n > 0) m_data.reserve(static_cast<size_t>(n)); }
     void RemoveAll() { m_data.clear(); }
-    void FreeExtra() { m_data.shrink_to_fit(); }
 
     const TYPE& GetAt(int i) const { return m_data[static_cast<size_t>(i)]; }
     TYPE& GetAt(int i) { return m_data[static_cast<size_t>(i)]; }
@@ -100,6 +98,7 @@ public:
 // entries are walked (and stored) depends on the hash and the order of insertion only.
 class TDAPI CMapStringToString : public CObject {
 public:
+    // The block size only tuned the original's allocation; entries here live in one vector.
     explicit CMapStringToString(int nBlockSize = 10);
     ~CMapStringToString() override = default;
 
@@ -116,7 +115,6 @@ public:
     // Iteration in bucket order, most recently added first within a bucket.
     POSITION GetStartPosition() const;
     void GetNextAssoc(POSITION& rNextPosition, CString& rKey, CString& rValue) const;
-    UINT GetHashTableSize() const { return kHashTableSize; }
 
     void Serialize(CArchive& ar) override;
 
@@ -134,7 +132,6 @@ private:
     std::vector<Assoc> m_entries;
     int m_heads[kHashTableSize];
     int m_nCount = 0;
-    int m_nBlockSize;
 
     int Find(const WCHAR* key, UINT& bucket) const;
     void Relink();

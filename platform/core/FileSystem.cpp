@@ -384,27 +384,6 @@ void CReplacingFile::Abort()
     }
 }
 
-LPWSTR lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength)
-{
-    if (!lpString1 || iMaxLength <= 0)
-        return lpString1;
-    int i = 0;
-    if (lpString2)
-        for (; i < iMaxLength - 1 && lpString2[i]; ++i)
-            lpString1[i] = lpString2[i];
-    lpString1[i] = 0;
-    return lpString1;
-}
-
-int lstrlenW(LPCWSTR s)
-{
-    int n = 0;
-    if (s)
-        while (s[n])
-            ++n;
-    return n;
-}
-
 namespace {
 void CopyPart(WCHAR* out, int cap, const WCHAR* from, const WCHAR* to)
 {
@@ -440,38 +419,3 @@ void _wsplitpath(const WCHAR* path, WCHAR* drive, WCHAR* dir, WCHAR* fname, WCHA
     CopyPart(ext, _MAX_EXT, nameEnd, end);
 }
 
-BOOL AfxExtractSubString(CString& rString, LPCWSTR lpszFullString, int iSubString, WCHAR chSep)
-{
-    rString.Empty();
-    if (!lpszFullString || iSubString < 0)
-        return FALSE;
-    const WCHAR* p = lpszFullString;
-    while (iSubString--) {
-        while (*p && *p != chSep)
-            ++p;
-        if (!*p)
-            return FALSE;
-        ++p;
-    }
-    const WCHAR* q = p;
-    while (*q && *q != chSep)
-        ++q;
-    rString = CString(p, static_cast<int>(q - p));
-    return TRUE;
-}
-
-int MulDiv(int nNumber, int nNumerator, int nDenominator)
-{
-    if (nDenominator == 0)
-        return -1;
-    long long prod = static_cast<long long>(nNumber) * nNumerator;
-    long long d = nDenominator;
-    bool neg = (prod < 0) != (d < 0);
-    unsigned long long a = prod < 0 ? 0ULL - static_cast<unsigned long long>(prod) : static_cast<unsigned long long>(prod);
-    unsigned long long b = d < 0 ? 0ULL - static_cast<unsigned long long>(d) : static_cast<unsigned long long>(d);
-    unsigned long long q = (a + b / 2) / b;
-    if (q > 0x7FFFFFFFULL + (neg ? 1 : 0))
-        return -1;
-    long long r = neg ? -static_cast<long long>(q) : static_cast<long long>(q);
-    return static_cast<int>(r);
-}

@@ -1,5 +1,5 @@
 #pragma once
-// Files, folders, paths and small text helpers of the original platform.
+// Files and folders: creating folders, copying files, splitting paths.
 #include "CString.h"
 
 #include <string>
@@ -63,10 +63,6 @@ private:
     bool m_bReplaced = false;
 };
 
-// Copies at most nMax - 1 characters and always terminates when nMax is not zero.
-TDAPI LPWSTR lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength);
-TDAPI int lstrlenW(LPCWSTR s);
-
 constexpr int _MAX_PATH = 260;
 constexpr int _MAX_DRIVE = 3;
 constexpr int _MAX_DIR = 256;
@@ -75,6 +71,3 @@ constexpr int _MAX_EXT = 256;
 // Splits a path into drive, folder (with its trailing separator), file name and extension (dot
 // included). Any output may be null; outputs are cut to their _MAX_ sizes.
 TDAPI void _wsplitpath(const WCHAR* path, WCHAR* drive, WCHAR* dir, WCHAR* fname, WCHAR* ext);
-
-// Field iSubString of a text whose fields are separated by chSep; FALSE past the last field.
-TDAPI BOOL AfxExtractSubString(CString& rString, LPCWSTR lpszFullString, int iSubString, WCHAR chSep = u'\n');

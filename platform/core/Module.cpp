@@ -72,7 +72,6 @@ CString FilePart(const std::string& path)
 }
 
 HINSTANCE g_hResource = nullptr;
-CWinApp* g_pApp = nullptr;
 
 bool SameName(UINT id, const WCHAR* name, LPCWSTR wanted)
 {
@@ -305,52 +304,4 @@ HINSTANCE AfxFindResourceHandle(LPCWSTR lpszName, LPCWSTR lpszType)
         if (lib->m_hResource && FindResourceW(lib->m_hResource, lpszName, lpszType))
             return lib->m_hResource;
     return g_hResource;
-}
-
-TdGdiObject::~TdGdiObject() = default;
-TdBitmap::~TdBitmap() = default;
-
-HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName)
-{
-    HRSRC r = FindResourceW(hInstance, lpBitmapName, RT_BITMAP);
-    if (!r || SizeofResource(hInstance, r) < sizeof(BITMAPINFOHEADER))
-        return nullptr;
-    auto* p = static_cast<const BYTE*>(LockResource(LoadResource(hInstance, r)));
-    auto* bmp = new TdBitmap;
-    bmp->m_dib.assign(p, p + SizeofResource(hInstance, r));
-    return bmp;
-}
-
-BOOL DeleteObject(HGDIOBJ hObject)
-{
-    if (!hObject || hObject->m_bStock)
-        return FALSE;
-    delete hObject;
-    return TRUE;
-}
-
-bool TdGetBitmapBits(HBITMAP hBitmap, std::vector<BYTE>& dib)
-{
-    auto* bmp = dynamic_cast<TdBitmap*>(hBitmap);
-    if (!bmp)
-        return false;
-    dib = bmp->m_dib;
-    return true;
-}
-
-CWinApp::CWinApp(const WCHAR* pszRegistryKey, const WCHAR* pszProfileName)
-    : m_pszRegistryKey(pszRegistryKey), m_pszProfileName(pszProfileName)
-{
-    g_pApp = this;
-}
-
-CWinApp::~CWinApp()
-{
-    if (g_pApp == this)
-        g_pApp = nullptr;
-}
-
-CWinApp* AfxGetApp()
-{
-    return g_pApp;
 }

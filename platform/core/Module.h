@@ -7,6 +7,10 @@
 
 // One resource of a module. Type and name are either a number or a text (compared without
 // regard to case), as on the original platform.
+// Resource types given by number.
+constexpr UINT RESOURCE_TYPE_BITMAP = 2;
+#define RT_BITMAP MAKEINTRESOURCEW(RESOURCE_TYPE_BITMAP)
+
 struct TdResourceEntry {
     UINT nTypeId;          // 0 when the type is named
     const WCHAR* pszType;  // null when the type is a number
@@ -90,64 +94,3 @@ TDAPI void AfxSetResourceHandle(HINSTANCE hInstResource);
 TDAPI HINSTANCE AfxFindResourceHandle(LPCWSTR lpszName, LPCWSTR lpszType);
 // The libraries currently in the chain, in search order.
 TDAPI std::vector<const CDynLinkLibrary*> AfxGetLibraryChain();
-
-// ---- bitmaps and other drawing objects ----
-
-struct BITMAPINFOHEADER {
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight;
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
-};
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
-
-// Base of every object a handle of the drawing layer points to.
-struct TDAPI TdGdiObject {
-    virtual ~TdGdiObject();
-    bool m_bStock = false; // stock objects survive DeleteObject
-};
-
-// A device-independent bitmap: its header and bottom-up pixel rows, as stored in a resource.
-struct TDAPI TdBitmap : TdGdiObject {
-    std::vector<BYTE> m_dib; // header followed by the pixels
-    ~TdBitmap() override;
-};
-
-TDAPI HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
-TDAPI BOOL DeleteObject(HGDIOBJ hObject);
-// The bitmap's header and pixels, for writing it out as a file.
-TDAPI bool TdGetBitmapBits(HBITMAP hBitmap, std::vector<BYTE>& dib);
-
-// ---- the application object ----
-
-struct TdIcon;
-using HICON = TdIcon*;
-
-class TDAPI CWinApp : public CObject {
-public:
-    CWinApp(const WCHAR* pszRegistryKey, const WCHAR* pszProfileName);
-    ~CWinApp() override;
-
-    // The profile: values under "Software\<registry key>\<profile name>\<section>" of the
-    // current user's registry (Registry.h). Reading a missing entry, or failing to read the
-    // store, gives the default; writing reports FALSE when the store could not be written.
-    CString GetProfileString(LPCWSTR lpszSection, LPCWSTR lpszEntry, LPCWSTR lpszDefault = nullptr);
-    BOOL WriteProfileString(LPCWSTR lpszSection, LPCWSTR lpszEntry, LPCWSTR lpszValue); // null deletes
-    UINT GetProfileInt(LPCWSTR lpszSection, LPCWSTR lpszEntry, int nDefault);
-    BOOL WriteProfileInt(LPCWSTR lpszSection, LPCWSTR lpszEntry, int nValue);
-
-    // An icon resource of the resource chain (platform/ui); null when there is none.
-    HICON LoadIcon(UINT nIDResource) const;
-
-    CString m_pszRegistryKey;
-    CString m_pszProfileName;
-};
-
-TDAPI CWinApp* AfxGetApp();

@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 #include "Module.h"
 #include "QtText.h"
+#include "WinApp.h"
 
 #include <QDir>
 #include <QFileInfo>

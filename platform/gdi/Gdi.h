@@ -1,5 +1,5 @@
 #pragma once
-// Device contexts, fonts and text measuring, over QtGui.
+// Drawing: bitmaps, fonts, device contexts and text measuring, over QtGui.
 //
 // A device context draws into a QImage the caller owns (TdCreateImageDC), or stands for the
 // whole screen (GetDC(nullptr), CClientDC), which measures text but keeps no pixels.
@@ -18,6 +18,46 @@ class CWnd;
 class CFont;
 class CGdiObject;
 class CPalette;
+
+// a * b / c with a 64-bit intermediate, rounded half away from zero; -1 when c is 0 or the
+// result does not fit. Scales font heights and dialog units.
+TDAPI int MulDiv(int nNumber, int nNumerator, int nDenominator);
+
+// ---- drawing objects ----
+
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+// Base of every object a handle of the drawing layer points to.
+struct TDAPI TdGdiObject {
+    virtual ~TdGdiObject();
+    bool m_bStock = false; // stock objects survive DeleteObject
+};
+
+// A device-independent bitmap: its header and bottom-up pixel rows, as stored in a resource.
+struct TDAPI TdBitmap : TdGdiObject {
+    std::vector<BYTE> m_dib; // header followed by the pixels
+    ~TdBitmap() override;
+};
+
+TDAPI HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
+TDAPI BOOL DeleteObject(HGDIOBJ hObject);
+// The bitmap's header and pixels, for writing it out as a file.
+TDAPI bool TdGetBitmapBits(HBITMAP hBitmap, std::vector<BYTE>& dib);
+
+// ---- fonts and device contexts ----
 
 constexpr int LF_FACESIZE = 32;
 

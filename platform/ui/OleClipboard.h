@@ -9,7 +9,6 @@
 using CLIPFORMAT = WORD;
 using SCODE = LONG;
 
-constexpr SCODE E_FAIL = static_cast<SCODE>(0x80004005u);
 constexpr SCODE CLIPBRD_E_CANT_OPEN = static_cast<SCODE>(0x800401D0u);
 constexpr SCODE DV_E_FORMATETC = static_cast<SCODE>(0x80040064u);
 

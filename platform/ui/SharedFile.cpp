@@ -43,14 +43,6 @@ HGLOBAL Register(GlobalBlock* block)
 
 } // namespace
 
-HGLOBAL GlobalAlloc(UINT uFlags, size_t dwBytes)
-{
-    auto* block = new GlobalBlock;
-    block->bytes.assign(dwBytes, 0);
-    block->flags = uFlags;
-    return Register(block);
-}
-
 HGLOBAL GlobalFree(HGLOBAL hMem)
 {
     if (!hMem)

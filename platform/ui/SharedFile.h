@@ -3,19 +3,14 @@
 // clipboard.
 #include "Afx.h"
 
-// GlobalAlloc flags; only the size matters here, the flags are kept for the callers' sake.
+// Allocation flags of a block; only the size matters here, the flags are kept for the callers' sake.
 enum : UINT {
-    GMEM_FIXED = 0x0000,
     GMEM_MOVEABLE = 0x0002,
-    GMEM_ZEROINIT = 0x0040,
     GMEM_DDESHARE = 0x2000,
-    GMEM_SHARE = 0x2000,
-    GHND = GMEM_MOVEABLE | GMEM_ZEROINIT,
 };
 
-// A block is identified by its handle; only handles from GlobalAlloc (or CSharedFile::Detach)
-// are accepted, anything else (a resource handle, a freed block) is refused.
-TDAPI HGLOBAL GlobalAlloc(UINT uFlags, size_t dwBytes);
+// A block is identified by its handle; only handles from CSharedFile::Detach are accepted,
+// anything else (a resource handle, a freed block) is refused.
 TDAPI HGLOBAL GlobalFree(HGLOBAL hMem); // nullptr on success, the handle when it is not a block
 TDAPI size_t GlobalSize(HGLOBAL hMem);  // 0 for anything that is not a live block
 TDAPI void* GlobalLock(HGLOBAL hMem);

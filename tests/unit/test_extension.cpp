@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveBytes.h"
+#include "Gdi.h"
 #include "SitewrightExtension.h"
 
 #include <filesystem>

@@ -59,16 +59,6 @@ TEST(Platform, SplitPathTakesEitherSeparator)
     }
 }
 
-TEST(Platform, MulDivRoundsHalfAwayFromZero)
-{
-    EXPECT_EQ(MulDiv(10, 96, 72), 13);
-    EXPECT_EQ(MulDiv(7, 96, 72), 9);   // 9.33
-    EXPECT_EQ(MulDiv(1, 3, 2), 2);     // 1.5
-    EXPECT_EQ(MulDiv(-1, 3, 2), -2);
-    EXPECT_EQ(MulDiv(5, 1, 0), -1);
-    EXPECT_EQ(MulDiv(0x40000000, 4, 1), -1); // overflow
-}
-
 TEST(Platform, FoldersAndFileCopies)
 {
     namespace fs = std::filesystem;
