@@ -3,51 +3,10 @@
 IMPLEMENT_SERIAL(CMenuBarItem, CObject, 1)
 
 CMenuBarItem::CMenuBarItem() = default;
-
-CMenuBarItem::CMenuBarItem(const CMenuBarItem& src) : CObject()
-{
-    *this = src;
-}
-
-CMenuBarItem::CMenuBarItem(CMenuBarItem&& src) noexcept
-    : CObject(),
-      m_strText(std::move(src.m_strText)),
-      m_strUrl(std::move(src.m_strUrl)),
-      m_strTarget(std::move(src.m_strTarget)),
-      m_strReserved(std::move(src.m_strReserved)),
-      m_strTextCopy(std::move(src.m_strTextCopy)),
-      m_arrChildren(std::move(src.m_arrChildren))
-{
-}
-
-CMenuBarItem& CMenuBarItem::operator=(const CMenuBarItem& src)
-{
-    if (&src == this)
-        return *this;
-    m_strText = src.m_strText;
-    m_strUrl = src.m_strUrl;
-    m_strTarget = src.m_strTarget;
-    m_strReserved = src.m_strReserved;
-    m_strTextCopy = src.m_strTextCopy;
-    m_arrChildren.SetSize(src.m_arrChildren.GetSize());
-    for (int i = 0; i < src.m_arrChildren.GetSize(); ++i)
-        m_arrChildren[i] = src.m_arrChildren[i];
-    return *this;
-}
-
-CMenuBarItem& CMenuBarItem::operator=(CMenuBarItem&& src) noexcept
-{
-    if (&src == this)
-        return *this;
-    m_strText = std::move(src.m_strText);
-    m_strUrl = std::move(src.m_strUrl);
-    m_strTarget = std::move(src.m_strTarget);
-    m_strReserved = std::move(src.m_strReserved);
-    m_strTextCopy = std::move(src.m_strTextCopy);
-    m_arrChildren = std::move(src.m_arrChildren);
-    return *this;
-}
-
+CMenuBarItem::CMenuBarItem(const CMenuBarItem&) = default;
+CMenuBarItem::CMenuBarItem(CMenuBarItem&&) noexcept = default;
+CMenuBarItem& CMenuBarItem::operator=(const CMenuBarItem&) = default;
+CMenuBarItem& CMenuBarItem::operator=(CMenuBarItem&&) noexcept = default;
 CMenuBarItem::~CMenuBarItem() = default;
 
 void CMenuBarItem::Serialize(CArchive& ar)

@@ -15,6 +15,7 @@ public:
 class CMenuBarItem : public CObject {
     DECLARE_SERIAL(CMenuBarItem)
 public:
+    // Copies are deep: the sub-items are held by value.
     CMenuBarItem();
     CMenuBarItem(const CMenuBarItem& src);
     CMenuBarItem(CMenuBarItem&& src) noexcept;

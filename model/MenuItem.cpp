@@ -2,55 +2,11 @@
 
 IMPLEMENT_SERIAL(CMenuItem, CObject, 1)
 
-CMenuItem::CMenuItem() : m_bExpanded(1) {}
-
-CMenuItem::CMenuItem(const CMenuItem& src) : CObject(), m_bExpanded(1)
-{
-    *this = src;
-}
-
-CMenuItem::CMenuItem(CMenuItem&& src) noexcept
-    : CObject(),
-      m_strText(std::move(src.m_strText)),
-      m_strUrl(std::move(src.m_strUrl)),
-      m_strTarget(std::move(src.m_strTarget)),
-      m_strReserved(std::move(src.m_strReserved)),
-      m_strTextCopy(std::move(src.m_strTextCopy)),
-      m_bExpanded(src.m_bExpanded),
-      m_arrChildren(std::move(src.m_arrChildren))
-{
-}
-
-CMenuItem& CMenuItem::operator=(const CMenuItem& src)
-{
-    if (&src == this)
-        return *this;
-    m_strText = src.m_strText;
-    m_strUrl = src.m_strUrl;
-    m_strTarget = src.m_strTarget;
-    m_strReserved = src.m_strReserved;
-    m_strTextCopy = src.m_strTextCopy;
-    m_bExpanded = src.m_bExpanded;
-    m_arrChildren.SetSize(src.m_arrChildren.GetSize());
-    for (int i = 0; i < src.m_arrChildren.GetSize(); ++i)
-        m_arrChildren[i] = src.m_arrChildren[i];
-    return *this;
-}
-
-CMenuItem& CMenuItem::operator=(CMenuItem&& src) noexcept
-{
-    if (&src == this)
-        return *this;
-    m_strText = std::move(src.m_strText);
-    m_strUrl = std::move(src.m_strUrl);
-    m_strTarget = std::move(src.m_strTarget);
-    m_strReserved = std::move(src.m_strReserved);
-    m_strTextCopy = std::move(src.m_strTextCopy);
-    m_bExpanded = src.m_bExpanded;
-    m_arrChildren = std::move(src.m_arrChildren);
-    return *this;
-}
-
+CMenuItem::CMenuItem() = default;
+CMenuItem::CMenuItem(const CMenuItem&) = default;
+CMenuItem::CMenuItem(CMenuItem&&) noexcept = default;
+CMenuItem& CMenuItem::operator=(const CMenuItem&) = default;
+CMenuItem& CMenuItem::operator=(CMenuItem&&) noexcept = default;
 CMenuItem::~CMenuItem() = default;
 
 void CMenuItem::Serialize(CArchive& ar)

@@ -13,6 +13,7 @@ public:
 class CMenuItem : public CObject {
     DECLARE_SERIAL(CMenuItem)
 public:
+    // Copies are deep: the sub-items are held by value.
     CMenuItem();
     CMenuItem(const CMenuItem& src);
     CMenuItem(CMenuItem&& src) noexcept;
@@ -27,6 +28,6 @@ public:
     CString m_strTarget;
     CString m_strReserved;
     CString m_strTextCopy;
-    int m_bExpanded;
+    int m_bExpanded = 1;
     CMenuItemArray m_arrChildren;
 };
