@@ -13,6 +13,7 @@ using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using UINT = unsigned int;
 using LONG = std::int32_t;
+using ULONG = std::uint32_t;
 using ULONGLONG = std::uint64_t;
 using BOOL = int;
 using WCHAR = char16_t;

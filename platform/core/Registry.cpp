@@ -176,6 +176,8 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSA
         return ERROR_INVALID_HANDLE_REG;
     if (group.isEmpty() || TdSettingsFilePath().IsEmpty())
         return ERROR_INVALID_PARAMETER;
+    if (CheckStore(TdToQString(TdSettingsFilePath())) == StoreState::Refused)
+        return ERROR_ACCESS_DENIED; // nothing could ever be kept there
     if (lpdwDisposition) {
         auto s = OpenForReading();
         bool exists = false;

@@ -229,8 +229,13 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
         const int i = value.IsEmpty() ? CB_ERR : combo.FindStringExact(-1, value);
         if (i != CB_ERR) {
             combo.SetCurSel(i);
+            // The entry matched without regard to case; the text itself stays as it was.
+            if ((h->style & CBS_TYPEMASK) != CBS_DROPDOWNLIST && TdControlText(h) != TdToQString(value)) {
+                TdDispatchScope scope(h->widget);
+                TdSetControlText(h, TdToQString(value));
+            }
         } else {
-            if (combo.GetCurSel() != CB_ERR && !(h->style & CBS_DROPDOWN & ~CBS_SIMPLE))
+            if (combo.GetCurSel() != CB_ERR)
                 combo.SetCurSel(-1);
             if (TdControlText(h) != TdToQString(value)) {
                 TdDispatchScope scope(h->widget);

@@ -50,8 +50,9 @@ TDAPI void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
 // The selected index of a combo box (-1 none); loading an index out of range selects nothing.
 TDAPI void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 // A combo box's text: its edit field, or the selected entry of a drop-down list. Loading
-// selects the entry equal to the text (case ignored) and otherwise puts the text into the
-// edit field; an empty text selects nothing.
+// selects the entry equal to the text (case ignored; an edit field keeps the text's own
+// letters) and otherwise clears the selection and puts the text into the edit field; an empty
+// text selects nothing. A text that only begins an entry does not select it.
 TDAPI void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
 
 // A message box over the active window; returns IDOK, IDCANCEL, IDYES or IDNO.

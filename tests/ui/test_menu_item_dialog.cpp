@@ -1,0 +1,360 @@
+// The link dialog: taking stored links apart, the kinds and their layouts, targets,
+// bookmarks, the page picker and the file dialog it opens, and OK.
+#include "MenuItemDialog.h"
+#include "SelectPageDialog.h"
+#include "UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <set>
+#include <string>
+
+using namespace tdtest;
+
+namespace {
+
+const char16_t kSite[] =
+    u"<site>"
+    u"<folder name=\"Shop\"><page name=\"products\" url=\"./products.html\">"
+    u"<bookmark name=\"specs\"/><bookmark name=\"Prices\"/></page></folder>"
+    u"<page name=\"Home\" url=\"./index.html\" current_page=\"TRUE\"><bookmark name=\"top\"/></page>"
+    u"<page name=\"About\" url=\"./about.html\"/>"
+    u"</site>";
+
+enum : int {
+    IDC_TEXT = 142, IDC_KIND = 148, IDC_LABEL = 5051, IDC_URL = 5040, IDC_PAGE = 434, IDC_FILENAME = 127,
+    IDC_SMART = 692, IDC_BOOKMARK = 265, IDC_SELECT = 192, IDC_BROWSE = 128, IDC_TARGET = 689, IDC_VALUE = 5018,
+};
+
+struct Link {
+    CXmlDocument site;
+    CMenuItemDialog dlg;
+    Link(const char16_t* url, const char16_t* target = u"", BOOL add = FALSE, const char16_t* text = u"Item1")
+    {
+        site.Parse(kSite);
+        dlg.m_pSiteTree = &site;
+        dlg.m_bAdd = add;
+        dlg.m_strText = text;
+        dlg.m_strUrl = url;
+        dlg.m_strTarget = target;
+    }
+    INT_PTR Run(const std::function<void(QWidget*)>& step)
+    {
+        OnNextModal(step);
+        return dlg.DoModal();
+    }
+};
+
+QString TextOf(QWidget* w, int id)
+{
+    QWidget* c = Control(w, id);
+    if (auto* e = qobject_cast<QLineEdit*>(c))
+        return e->text();
+    if (auto* combo = qobject_cast<QComboBox*>(c))
+        return combo->isEditable() ? combo->lineEdit()->text() : combo->currentText();
+    if (auto* l = qobject_cast<QLabel*>(c))
+        return l->text();
+    return {};
+}
+
+int Index(QWidget* w, int id)
+{
+    return ControlAs<QComboBox>(w, id)->currentIndex();
+}
+
+// Which of the link row's inputs and the two buttons beside the bookmarks show.
+std::set<int> Shown(QWidget* w)
+{
+    std::set<int> out;
+    for (int id : {IDC_URL, IDC_PAGE, IDC_FILENAME, IDC_SMART, IDC_SELECT, IDC_BROWSE})
+        if (Control(w, id)->isVisible())
+            out.insert(id);
+    return out;
+}
+
+bool Enabled(QWidget* w, int id)
+{
+    return Control(w, id)->isEnabled();
+}
+
+} // namespace
+
+TEST(MenuItemDialog, GeometryAndPicture)
+{
+    Link l(u"http://www.example.com/", u"_blank");
+    l.Run([&](QWidget* w) {
+        ExpectTemplateGeometry(w, IDD_MENU_ITEM);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Menu Item"));
+        // The entries of the template, the smart link one after the four kinds.
+        auto* kinds = ControlAs<QComboBox>(w, IDC_KIND);
+        ASSERT_EQ(kinds->count(), 5);
+        EXPECT_EQ(kinds->itemText(3), QStringLiteral("File"));
+        EXPECT_EQ(kinds->itemText(4), QStringLiteral("Smart link"));
+        EXPECT_EQ(ControlAs<QComboBox>(w, IDC_TARGET)->count(), 3);
+        EXPECT_EQ(ControlAs<QComboBox>(w, IDC_VALUE)->itemText(3), QStringLiteral("_top"));
+        EXPECT_EQ(ControlAs<QComboBox>(w, IDC_SMART)->itemText(3), QStringLiteral("Previous Page "));
+        // Every box is named by its label, the shared row by the row label as it reads now.
+        EXPECT_EQ(Control(w, IDC_TEXT)->accessibleName(), QStringLiteral("Text"));
+        EXPECT_EQ(Control(w, IDC_URL)->accessibleName(), QStringLiteral("URL"));
+        EXPECT_EQ(Control(w, IDC_VALUE)->accessibleName(), QStringLiteral("Value"));
+        SavePicture(w, QStringLiteral("menu-item"));
+        Pick(w, IDC_KIND, 1);
+        EXPECT_EQ(Control(w, IDC_PAGE)->accessibleName(), QStringLiteral("Page"));
+        SavePicture(w, QStringLiteral("menu-item-page"));
+        Key(w, Qt::Key_Escape);
+    });
+}
+
+TEST(MenuItemDialog, StoredLinksOpenOnTheirKind)
+{
+    const std::set<int> web{IDC_URL}, page{IDC_PAGE, IDC_SELECT}, file{IDC_FILENAME, IDC_BROWSE}, smart{IDC_SMART};
+    const QString prompt = QString::fromUtf16(kSelectPagePrompt);
+    const struct Case {
+        const char16_t* url;
+        int kind;
+        const char* label;
+        std::set<int> shown;
+        QString pageBox;   // when the page box shows
+        QString bookmark;  // the selected bookmark, when the list is enabled
+        bool targetEnabled;
+    } cases[] = {
+        {u"http://www.example.com/", 0, "&URL:", web, {}, {}, true},
+        {u"index.html", 0, "&URL:", web, {}, {}, true},
+        {u"MAILTO:info", 2, "T&o:", web, {}, {}, false},
+        {u"./products.html#specs", 1, "&Page:", page, QStringLiteral("products"), QStringLiteral("specs"), true},
+        {u"./products.html", 1, "&Page:", page, QStringLiteral("products"), QString(), true},
+        {u"./products.html#nosuch", 0, "&URL:", web, {}, {}, true},
+        {u"./gone.html", 0, "&URL:", web, {}, {}, true},
+        {u"#top", 1, "&Page:", page, prompt, QStringLiteral("top"), true},
+        {u"file://C:\\docs\\a.pdf", 3, "Filename:", file, {}, {}, true},
+        {u"smartlink://back", 4, "Type:", smart, {}, {}, true},
+        {u"smartlink://somewhere", 4, "Type:", smart, {}, {}, true},
+        {u"ftp://x", 0, "&URL:", web, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.url).ToUtf8());
+        Link l(c.url);
+        EXPECT_EQ(l.Run([&](QWidget* w) {
+            EXPECT_EQ(Index(w, IDC_KIND), c.kind);
+            EXPECT_EQ(TextOf(w, IDC_LABEL), QString::fromUtf8(c.label));
+            EXPECT_EQ(Shown(w), c.shown);
+            if (c.shown.count(IDC_PAGE)) {
+                EXPECT_EQ(TextOf(w, IDC_PAGE), c.pageBox);
+            }
+            if (c.shown.count(IDC_URL)) {
+                EXPECT_EQ(TextOf(w, IDC_URL), QString::fromUtf16(c.url));
+            }
+            EXPECT_EQ(Enabled(w, IDC_BOOKMARK), c.kind == 1);
+            if (c.kind == 1) {
+                EXPECT_EQ(TextOf(w, IDC_BOOKMARK), c.bookmark);
+            }
+            EXPECT_EQ(Enabled(w, IDC_TARGET), c.targetEnabled);
+            if (c.kind == 3) {
+                EXPECT_EQ(TextOf(w, IDC_FILENAME), QStringLiteral("C:\\docs\\a.pdf"));
+            }
+            if (c.kind == 4) {
+                EXPECT_EQ(Index(w, IDC_SMART), CString(c.url) == CString(u"smartlink://back") ? 4 : 0);
+            }
+            Click(w, IDOK);
+        }),
+                  IDOK);
+        // OK gives every stored link back as it was.
+        EXPECT_EQ(l.dlg.m_strUrl, CString(c.url));
+    }
+}
+
+TEST(MenuItemDialog, Targets)
+{
+    const struct {
+        const char16_t* stored;
+        int choice;
+        bool valueEnabled;
+        const char16_t* after; // the target OK gives
+    } cases[] = {
+        {u"", 0, false, u""}, {u"_self", 0, false, u"_self"}, {u"_BLANK", 1, false, u"_BLANK"},
+        {u"main", 2, true, u"main"}, {u"_top", 2, true, u"_top"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.stored).ToUtf8());
+        Link l(u"http://x.example/", c.stored);
+        l.Run([&](QWidget* w) {
+            EXPECT_EQ(Index(w, IDC_TARGET), c.choice);
+            EXPECT_EQ(Enabled(w, IDC_VALUE), c.valueEnabled);
+            EXPECT_EQ(TextOf(w, IDC_VALUE), QString::fromUtf16(c.stored));
+            Key(w, Qt::Key_Return);
+        });
+        EXPECT_EQ(l.dlg.m_strTarget, CString(c.after));
+    }
+    // Choosing a target sets the Value box; the third choice clears it and opens it for typing.
+    Link l(u"http://x.example/");
+    l.Run([&](QWidget* w) {
+        Pick(w, IDC_TARGET, 1);
+        EXPECT_EQ(TextOf(w, IDC_VALUE), QStringLiteral("_blank"));
+        EXPECT_FALSE(Enabled(w, IDC_VALUE));
+        Pick(w, IDC_TARGET, 2);
+        EXPECT_EQ(TextOf(w, IDC_VALUE), QString());
+        EXPECT_TRUE(Enabled(w, IDC_VALUE));
+        Type(w, IDC_VALUE, QStringLiteral("frame2"));
+        Key(w, Qt::Key_Return);
+    });
+    EXPECT_EQ(l.dlg.m_strTarget, CString(u"frame2"));
+}
+
+TEST(MenuItemDialog, AddStartsOnAPageAndTheTextGuardsOk)
+{
+    Link l(u"", u"", TRUE);
+    l.Run([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Add Menu Item"));
+        EXPECT_EQ(Index(w, IDC_KIND), 1);
+        EXPECT_EQ(TextOf(w, IDC_PAGE), QString::fromUtf16(kSelectPagePrompt));
+        EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Control(w, IDC_SELECT); }));
+        EXPECT_TRUE(Enabled(w, IDOK));
+        Type(w, IDC_TEXT, QString());
+        EXPECT_FALSE(Enabled(w, IDOK));
+        Type(w, IDC_TEXT, QStringLiteral("  "));
+        EXPECT_TRUE(Enabled(w, IDOK)); // blanks count as a text
+        Type(w, IDC_TEXT, QStringLiteral("Shop"));
+        Click(w, IDOK);
+    });
+    EXPECT_EQ(l.dlg.m_strText, CString(u"Shop"));
+    EXPECT_EQ(l.dlg.m_strUrl, CString(u""));
+}
+
+TEST(MenuItemDialog, KindChanges)
+{
+    Link l(u"http://x.example/", u"_blank");
+    l.Run([&](QWidget* w) {
+        Type(w, IDC_URL, QStringLiteral("someone@example.com"));
+        Pick(w, IDC_KIND, 2);
+        EXPECT_EQ(TextOf(w, IDC_URL), QStringLiteral("mailto:"));
+        EXPECT_EQ(TextOf(w, IDC_LABEL), QStringLiteral("T&o:"));
+        EXPECT_EQ(Index(w, IDC_TARGET), 0);
+        EXPECT_FALSE(Enabled(w, IDC_TARGET));
+        Pick(w, IDC_KIND, 0);
+        EXPECT_EQ(TextOf(w, IDC_URL), QStringLiteral("mailto:")); // the web kind keeps the link
+        EXPECT_TRUE(Enabled(w, IDC_TARGET));
+        Pick(w, IDC_KIND, 3);
+        EXPECT_EQ(Shown(w), (std::set<int>{IDC_FILENAME, IDC_BROWSE}));
+        EXPECT_EQ(TextOf(w, IDC_FILENAME), QString()); // kind 3 with nothing chosen
+        Click(w, IDOK);
+    });
+    EXPECT_EQ(l.dlg.m_strUrl, CString(u"file://"));
+    EXPECT_EQ(l.dlg.m_strTarget, CString(u""));
+}
+
+TEST(MenuItemDialog, BlankBookmarkDropsTheBookmark)
+{
+    const struct {
+        const char16_t* stored;
+        const char16_t* after;
+    } cases[] = {{u"./products.html#specs", u"./products.html"}, {u"./products.html", u"./products.html"}};
+    for (const auto& c : cases) {
+        Link l(c.stored);
+        l.Run([&](QWidget* w) {
+            auto* list = ControlAs<QComboBox>(w, IDC_BOOKMARK);
+            // Sorted, the blank entry first; picking a name adds it, the blank one takes it away.
+            EXPECT_EQ(list->itemText(0), QString());
+            EXPECT_EQ(list->itemText(1), QStringLiteral("Prices"));
+            Pick(w, IDC_BOOKMARK, 1);
+            EXPECT_EQ(TextOf(w, IDC_URL), QStringLiteral("./products.html#Prices"));
+            Pick(w, IDC_BOOKMARK, 0);
+            Click(w, IDOK);
+        });
+        EXPECT_EQ(l.dlg.m_strUrl, CString(c.after));
+    }
+}
+
+TEST(MenuItemDialog, SelectPageOpensThePicker)
+{
+    Link l(u"", u"", TRUE);
+    l.Run([&](QWidget* w) {
+        OnNextModal([&](QWidget* picker) {
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Select Page"));
+            auto* tree = ControlAs<QTreeWidget>(picker, IDC_PAGE_TREE);
+            ASSERT_NE(tree, nullptr);
+            QTreeWidgetItem* shop = tree->topLevelItem(0)->child(0);
+            tree->expandItem(shop);
+            const QRect r = tree->visualItemRect(shop->child(0));
+            DoubleClick(tree->viewport(), r.center());
+        });
+        Click(w, IDC_SELECT);
+        EXPECT_EQ(TextOf(w, IDC_PAGE), QStringLiteral("products"));
+        EXPECT_EQ(Index(w, IDC_KIND), 1);
+        auto* list = ControlAs<QComboBox>(w, IDC_BOOKMARK);
+        EXPECT_EQ(list->count(), 3); // the chosen page's bookmarks
+        EXPECT_EQ(list->currentIndex(), 0);
+        Pick(w, IDC_BOOKMARK, 2);
+        Click(w, IDOK);
+    });
+    EXPECT_EQ(l.dlg.m_strUrl, CString(u"./products.html#specs"));
+}
+
+TEST(MenuItemDialog, BrowseTakesTheChosenFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/guide.pdf");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Link l(u"file://old.pdf");
+    l.Run([&](QWidget* w) {
+        OnNextModal([&](QWidget* box) {
+            auto* dialog = qobject_cast<QFileDialog*>(box);
+            ASSERT_NE(dialog, nullptr);
+            auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            QTest::keyClicks(name, path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        Click(w, IDC_BROWSE);
+        EXPECT_EQ(TextOf(w, IDC_FILENAME), path);
+        Click(w, IDOK);
+    });
+    EXPECT_EQ(l.dlg.m_strUrl, CString(u"file://") + CString::FromUtf8(path.toStdString()));
+}
+
+TEST(MenuItemDialog, SmartLinks)
+{
+    Link l(u"http://x.example/");
+    l.Run([&](QWidget* w) {
+        Pick(w, IDC_KIND, 4);
+        EXPECT_EQ(Shown(w), std::set<int>{IDC_SMART});
+        EXPECT_EQ(TextOf(w, IDC_LABEL), QStringLiteral("Type:"));
+        Pick(w, IDC_SMART, 6);
+        Click(w, IDOK);
+    });
+    EXPECT_EQ(l.dlg.m_strUrl, CString(u"smartlink://print"));
+}
+
+TEST(MenuItemDialog, OkRemembersTheAddress)
+{
+    QFile::remove(QString::fromStdString(TdSettingsFilePath().ToUtf8()));
+    {
+        Link l(u"http://remembered.example/");
+        l.Run([&](QWidget* w) { Click(w, IDOK); });
+    }
+    {
+        Link l(u"http://other.example/");
+        l.Run([&](QWidget* w) { Key(w, Qt::Key_Escape); }); // Cancel stores nothing
+    }
+    Link l(u"MAILTO:x");
+    l.Run([&](QWidget* w) {
+        auto* box = ControlAs<QComboBox>(w, IDC_URL);
+        ASSERT_EQ(box->count(), 1);
+        EXPECT_EQ(box->itemText(0), QStringLiteral("http://remembered.example/"));
+        Click(w, IDOK);
+    });
+    EXPECT_EQ(l.dlg.m_strUrl, CString(u"MAILTO:x"));
+}
