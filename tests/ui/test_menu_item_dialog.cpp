@@ -19,6 +19,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace tdtest;
 
@@ -105,9 +106,12 @@ TEST(MenuItemDialog, GeometryAndPicture)
         EXPECT_EQ(ControlAs<QComboBox>(w, IDC_VALUE)->itemText(3), QStringLiteral("_top"));
         EXPECT_EQ(ControlAs<QComboBox>(w, IDC_SMART)->itemText(3), QStringLiteral("Previous Page "));
         // Every box is named by its label, the shared row by the row label as it reads now.
-        EXPECT_EQ(Control(w, IDC_TEXT)->accessibleName(), QStringLiteral("Text"));
-        EXPECT_EQ(Control(w, IDC_URL)->accessibleName(), QStringLiteral("URL"));
-        EXPECT_EQ(Control(w, IDC_VALUE)->accessibleName(), QStringLiteral("Value"));
+        const std::pair<int, const char*> names[] = {{IDC_TEXT, "Text"},     {IDC_KIND, "Link To"},
+                                                     {IDC_URL, "URL"},       {IDC_BOOKMARK, "Bookmark"},
+                                                     {IDC_TARGET, "Target"}, {IDC_VALUE, "Value"},
+                                                     {IDC_SELECT, "Select..."}};
+        for (const auto& [id, name] : names)
+            EXPECT_EQ(Control(w, id)->accessibleName(), QString::fromUtf8(name)) << id;
         SavePicture(w, QStringLiteral("menu-item"));
         Pick(w, IDC_KIND, 1);
         EXPECT_EQ(Control(w, IDC_PAGE)->accessibleName(), QStringLiteral("Page"));
@@ -357,4 +361,62 @@ TEST(MenuItemDialog, OkRemembersTheAddress)
         Click(w, IDOK);
     });
     EXPECT_EQ(l.dlg.m_strUrl, CString(u"MAILTO:x"));
+}
+
+namespace {
+
+// The id of the control that has the focus (an editable combo box's edit field counts as the box).
+int FocusedId()
+{
+    for (QWidget* f = QApplication::focusWidget(); f; f = f->parentWidget())
+        if (const QVariant id = f->property(TD_CONTROL_ID_PROPERTY); id.isValid())
+            return id.toInt();
+    return 0;
+}
+
+} // namespace
+
+TEST(MenuItemDialog, KeyboardFollowsTheTemplate)
+{
+    Link l(u"http://x.example/", u"main");
+    l.Run([&](QWidget* w) {
+        // Tab walks the template's tab stops in order, passing what is hidden or disabled
+        // (the bookmark list, the page box, the file box, the buttons of other kinds).
+        Type(w, IDC_TEXT, QStringLiteral("Item1"));
+        std::vector<int> walk{FocusedId()};
+        for (int i = 0; i < 7; ++i) {
+            Key(w, Qt::Key_Tab);
+            walk.push_back(FocusedId());
+        }
+        EXPECT_EQ(walk, (std::vector<int>{IDC_TEXT, IDC_KIND, IDC_URL, IDC_TARGET, IDC_VALUE, IDOK, IDCANCEL, IDC_TEXT}));
+        Key(w, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(FocusedId(), IDCANCEL);
+
+        // A label's mnemonic goes to the box it names; the shared row follows its kind.
+        const struct {
+            Qt::Key key;
+            int focused;
+        } labels[] = {{Qt::Key_X, IDC_TEXT}, {Qt::Key_L, IDC_KIND}, {Qt::Key_U, IDC_URL},
+                      {Qt::Key_T, IDC_TARGET}, {Qt::Key_V, IDC_VALUE}};
+        for (const auto& c : labels) {
+            SCOPED_TRACE(c.focused);
+            Key(w, c.key, Qt::AltModifier);
+            EXPECT_EQ(FocusedId(), c.focused);
+        }
+        Pick(w, IDC_KIND, 1);
+        Key(w, Qt::Key_M, Qt::AltModifier);
+        EXPECT_EQ(FocusedId(), IDC_BOOKMARK);
+        Key(w, Qt::Key_P, Qt::AltModifier);
+        EXPECT_EQ(FocusedId(), IDC_PAGE);
+        // A button's mnemonic presses it: the page picker opens and is cancelled.
+        bool picked = false;
+        OnNextModal([&](QWidget* picker) {
+            picked = picker->windowTitle() == QStringLiteral("Select Page");
+            Key(picker, Qt::Key_Escape);
+        });
+        Key(w, Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(WaitFor([&] { return picked; }));
+        EXPECT_EQ(TextOf(w, IDC_PAGE), QString::fromUtf16(kSelectPagePrompt));
+        Key(w, Qt::Key_Escape);
+    });
 }
