@@ -154,7 +154,7 @@ std::vector<LinkedFile> LinkedFiles(CExtensionObject& o, const std::string& fold
         if (pos < 0)
             continue;
         const CString source = url.Mid(pos + 7);
-        const int slash = std::max(source.ReverseFind(u'/'), source.ReverseFind(u'\\'));
+        const int slash = ReverseFindSeparator(source);
         const CString name = source.Mid(slash + 1);
         if (name.IsEmpty() || name == u"." || name == u"..")
             continue; // the module copies nothing for these

@@ -18,7 +18,3 @@ void WriteResourceToFile(const WCHAR* pszName, const WCHAR* pszType, const WCHAR
 void CreateFolderPath(const WCHAR* pszPath);
 // The text after the last separator, or the whole path when it has none.
 CString GetFileNameFromPath(const WCHAR* pszPath);
-// Both "\\" and "/" separate folders here; the host's folders end with "/".
-bool IsPathSeparator(WCHAR ch);
-// The place of the last separator in the path, or -1.
-int ReverseFindSeparator(const CString& strPath);

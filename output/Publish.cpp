@@ -116,15 +116,3 @@ CString GetFileNameFromPath(const WCHAR* pszPath)
     return nSeparator < 0 ? strPath : strPath.Mid(nSeparator + 1);
 }
 
-bool IsPathSeparator(WCHAR ch)
-{
-    return ch == u'\\' || ch == u'/';
-}
-
-int ReverseFindSeparator(const CString& strPath)
-{
-    for (int i = strPath.GetLength() - 1; i >= 0; --i)
-        if (IsPathSeparator(strPath[i]))
-            return i;
-    return -1;
-}

@@ -406,7 +406,7 @@ void _wsplitpath(const WCHAR* path, WCHAR* drive, WCHAR* dir, WCHAR* fname, WCHA
     CopyPart(drive, _MAX_DRIVE, p, driveEnd);
     const WCHAR* lastSep = nullptr;
     for (const WCHAR* q = driveEnd; q < end; ++q)
-        if (*q == u'\\' || *q == u'/')
+        if (IsPathSeparator(*q))
             lastSep = q;
     const WCHAR* nameStart = lastSep ? lastSep + 1 : driveEnd;
     CopyPart(dir, _MAX_DIR, driveEnd, nameStart);
@@ -419,3 +419,16 @@ void _wsplitpath(const WCHAR* path, WCHAR* drive, WCHAR* dir, WCHAR* fname, WCHA
     CopyPart(ext, _MAX_EXT, nameEnd, end);
 }
 
+
+bool IsPathSeparator(WCHAR ch)
+{
+    return ch == u'\\' || ch == u'/';
+}
+
+int ReverseFindSeparator(const CString& strPath)
+{
+    for (int i = strPath.GetLength() - 1; i >= 0; --i)
+        if (IsPathSeparator(strPath[i]))
+            return i;
+    return -1;
+}

@@ -70,4 +70,8 @@ constexpr int _MAX_FNAME = 256;
 constexpr int _MAX_EXT = 256;
 // Splits a path into drive, folder (with its trailing separator), file name and extension (dot
 // included). Any output may be null; outputs are cut to their _MAX_ sizes.
+// Both "\\" and "/" separate folders: stored links may come from either kind of system.
+TDAPI bool IsPathSeparator(WCHAR ch);
+// The place of the last separator in the path, or -1.
+TDAPI int ReverseFindSeparator(const CString& strPath);
 TDAPI void _wsplitpath(const WCHAR* path, WCHAR* drive, WCHAR* dir, WCHAR* fname, WCHAR* ext);

@@ -57,7 +57,7 @@ BuiltinModule* Builtin(HMODULE h)
 CString ModuleFileName(LPCWSTR name)
 {
     CString s(name);
-    int slash = std::max(s.ReverseFind(u'\\'), s.ReverseFind(u'/'));
+    const int slash = ReverseFindSeparator(s);
     if (slash >= 0)
         s = s.Mid(slash + 1);
     if (s.ReverseFind(u'.') < 0)
