@@ -1,4 +1,6 @@
 // Markup and store-and-load of menus of growing size; compare time per item across sizes.
+// Reading every link by index runs beside the markup of the same menu, shallow and in chains
+// 100 deep: compare the two times.
 #include <benchmark/benchmark.h>
 
 #include "SitewrightExtension.h"
@@ -29,10 +31,34 @@ void FillMenu(CSitewrightExtension& o, int n)
     }
 }
 
+// Chains of 100 items, each the only sub-item of the one before.
+void FillChains(CSitewrightExtension& o, int n)
+{
+    o.m_arrMenuItems.RemoveAll();
+    CMenuItemArray* list = nullptr;
+    for (int made = 0; made < n; ++made) {
+        if (made % 100 == 0)
+            list = &o.m_arrMenuItems;
+        CMenuItem& item = list->AddNew();
+        item.m_strText.Format(u"Item %d", made);
+        item.m_strUrl = u"https://example.org/item";
+        list = &item.m_arrChildren;
+    }
+}
+
+// range(1): 0 the three-level menu, 1 chains 100 deep.
+void Fill(CSitewrightExtension& o, const benchmark::State& state)
+{
+    if (state.range(1))
+        FillChains(o, static_cast<int>(state.range(0)));
+    else
+        FillMenu(o, static_cast<int>(state.range(0)));
+}
+
 void BM_GetHtml(benchmark::State& state)
 {
     CSitewrightExtension o;
-    FillMenu(o, static_cast<int>(state.range(0)));
+    Fill(o, state);
     for (auto _ : state) {
         CString html = o.GetHtml(u"");
         benchmark::DoNotOptimize(html.GetLength());
@@ -40,10 +66,26 @@ void BM_GetHtml(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Every link read and written back by index, in order, as a host that rewrites links does.
+void BM_Links(benchmark::State& state)
+{
+    CSitewrightExtension o;
+    Fill(o, state);
+    for (auto _ : state) {
+        const int n = o.GetURLCount();
+        for (int i = 0; i < n; ++i) {
+            CString url = o.GetURL(i);
+            o.SetURL(i, url);
+        }
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_StoreAndLoad(benchmark::State& state)
 {
     CSitewrightExtension o;
-    FillMenu(o, static_cast<int>(state.range(0)));
+    Fill(o, state);
     CSitewrightExtension target;
     for (auto _ : state) {
         CMemFile file;
@@ -62,5 +104,6 @@ void BM_StoreAndLoad(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GetHtml)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreAndLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetHtml)->ArgsProduct({{1000, 10000, 100000}, {0}})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Links)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreAndLoad)->ArgsProduct({{1000, 10000, 100000}, {0}})->Unit(benchmark::kMillisecond);

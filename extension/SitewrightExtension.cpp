@@ -224,16 +224,81 @@ CMenuItem* CSitewrightExtension::GetMenuItem(int nIndex, int& nCounter, CMenuIte
     return nullptr;
 }
 
+// The item at the given index in pre-order, found from the cursor: the same item that
+// GetMenuItem finds from the root, without walking from the root for every index.
+CMenuItem* CSitewrightExtension::FindLinkItem(int nIndex)
+{
+    LinkCursor& c = m_linkCursor;
+    if (nIndex < 0)
+        return nullptr;
+    if (!c.path.empty() && c.nStamp != MenuTreeStamp())
+        c.path.clear();
+    // Going back is as dear as walking from the first item; walk from whichever is nearer.
+    if (c.path.empty() || (nIndex < c.nIndex && nIndex <= c.nIndex - nIndex)) {
+        c.path.clear();
+        if (m_arrMenuItems.IsEmpty())
+            return nullptr;
+        c.path.emplace_back(&m_arrMenuItems, 0);
+        c.nIndex = 0;
+        c.nStamp = MenuTreeStamp();
+    }
+    while (c.nIndex < nIndex)
+        if (!LinkCursorForward())
+            return nullptr; // past the last item; the cursor stays on it
+    while (c.nIndex > nIndex)
+        LinkCursorBack();
+    auto [pList, i] = c.path.back();
+    return &pList->ElementAt(i);
+}
+
+// To the next item in pre-order: the first sub-item, else the next item of the nearest
+// level that has one. False, with the cursor unchanged, at the last item.
+bool CSitewrightExtension::LinkCursorForward()
+{
+    auto& path = m_linkCursor.path;
+    CMenuItem& item = path.back().first->ElementAt(path.back().second);
+    if (!item.m_arrChildren.IsEmpty()) {
+        path.emplace_back(&item.m_arrChildren, 0);
+    } else {
+        size_t k = path.size();
+        while (k > 0 && path[k - 1].second + 1 >= path[k - 1].first->GetSize())
+            --k;
+        if (k == 0)
+            return false;
+        path.resize(k);
+        ++path.back().second;
+    }
+    ++m_linkCursor.nIndex;
+    return true;
+}
+
+// To the item before in pre-order: the last item of the previous sibling's branch, else
+// the parent. Only called above index 0.
+void CSitewrightExtension::LinkCursorBack()
+{
+    auto& path = m_linkCursor.path;
+    if (path.back().second == 0) {
+        path.pop_back();
+    } else {
+        --path.back().second;
+        for (;;) {
+            CMenuItem& item = path.back().first->ElementAt(path.back().second);
+            if (item.m_arrChildren.IsEmpty())
+                break;
+            path.emplace_back(&item.m_arrChildren, item.m_arrChildren.GetSize() - 1);
+        }
+    }
+    --m_linkCursor.nIndex;
+}
+
 CString CSitewrightExtension::GetURL(int nIndex)
 {
-    int nCounter = -1;
-    CMenuItem* pItem = GetMenuItem(nIndex, nCounter, nullptr);
+    CMenuItem* pItem = FindLinkItem(nIndex);
     return pItem ? pItem->m_strUrl : CString();
 }
 
 void CSitewrightExtension::SetURL(int nIndex, const WCHAR* pszUrl)
 {
-    int nCounter = -1;
-    if (CMenuItem* pItem = GetMenuItem(nIndex, nCounter, nullptr))
+    if (CMenuItem* pItem = FindLinkItem(nIndex))
         pItem->m_strUrl = pszUrl;
 }

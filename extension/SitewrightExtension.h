@@ -72,4 +72,19 @@ public:
     // the settings, m_strFontName to m_nReserved4: see CMenuStyle
     int m_nBreakpoint;
     CMapStringToString m_mapBreakpointData;
+
+private:
+    // Where GetURL or SetURL last found an item: its index and the path to it, one list and
+    // position per level. Reading every index in order then walks the tree once, backwards
+    // too. It is dropped whenever the shape of any menu tree changed since it was set.
+    struct LinkCursor {
+        int nIndex = -1;
+        ULONGLONG nStamp = 0;
+        std::vector<std::pair<CMenuItemArray*, int>> path;
+    };
+    LinkCursor m_linkCursor;
+
+    CMenuItem* FindLinkItem(int nIndex);
+    bool LinkCursorForward();
+    void LinkCursorBack();
 };

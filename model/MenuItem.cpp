@@ -1,6 +1,22 @@
 #include "MenuItem.h"
 
+#include <atomic>
+
 IMPLEMENT_SERIAL(CMenuItem, CObject, 1)
+
+namespace {
+std::atomic<ULONGLONG> g_nMenuTreeStamp{0};
+}
+
+ULONGLONG MenuTreeStamp()
+{
+    return g_nMenuTreeStamp.load(std::memory_order_relaxed);
+}
+
+void MenuTreeChanged()
+{
+    g_nMenuTreeStamp.fetch_add(1, std::memory_order_relaxed);
+}
 
 CMenuItem::CMenuItem() = default;
 CMenuItem::CMenuItem(const CMenuItem&) = default;
@@ -18,6 +34,49 @@ void CMenuItem::Serialize(CArchive& ar)
         ar >> m_strText >> m_strUrl >> m_strTarget >> m_strReserved >> m_strTextCopy >> m_bExpanded;
     }
     m_arrChildren.Serialize(ar);
+}
+
+// Every item holds its sub-item list, and every change of shape makes, destroys, copies or
+// moves a list (an item's own copies and moves are those of its members), so the lists alone
+// count the changes.
+CMenuItemArray::CMenuItemArray()
+{
+    MenuTreeChanged();
+}
+
+CMenuItemArray::CMenuItemArray(const CMenuItemArray& src) : CArray(src)
+{
+    MenuTreeChanged();
+}
+
+CMenuItemArray::~CMenuItemArray()
+{
+    MenuTreeChanged();
+}
+
+CMenuItemArray& CMenuItemArray::operator=(const CMenuItemArray& src)
+{
+    CArray::operator=(src);
+    MenuTreeChanged();
+    return *this;
+}
+
+CMenuItemArray::CMenuItemArray(CMenuItemArray&& src) noexcept : CArray(std::move(src))
+{
+    MenuTreeChanged();
+}
+
+CMenuItemArray& CMenuItemArray::operator=(CMenuItemArray&& src) noexcept
+{
+    CArray::operator=(std::move(src));
+    MenuTreeChanged();
+    return *this;
+}
+
+void CMenuItemArray::Swap(CMenuItemArray& other) noexcept
+{
+    CArray::Swap(other);
+    MenuTreeChanged();
 }
 
 void CMenuItemArray::Serialize(CArchive& ar)

@@ -4,8 +4,23 @@
 
 class CMenuItem;
 
+// Counts every change to the shape of any menu tree: an item made, destroyed, assigned or
+// moved, or a list swapped or moved. A cursor into a tree (the link enumeration) keeps the
+// count it saw and starts afresh when it differs, so nothing can change under it unseen.
+ULONGLONG MenuTreeStamp();
+void MenuTreeChanged();
+
 class CMenuItemArray : public CArray<CMenuItem, CMenuItem&> {
 public:
+    // Defined where CMenuItem is complete.
+    CMenuItemArray();
+    CMenuItemArray(const CMenuItemArray& src);
+    CMenuItemArray(CMenuItemArray&& src) noexcept;
+    CMenuItemArray& operator=(const CMenuItemArray& src);
+    CMenuItemArray& operator=(CMenuItemArray&& src) noexcept;
+    ~CMenuItemArray() override;
+    void Swap(CMenuItemArray& other) noexcept;
+
     // The count, then each item in its own form (not the elements' bytes).
     void Serialize(CArchive& ar) override;
 };

@@ -4,7 +4,9 @@
 #include "Gdi.h"
 #include "SitewrightExtension.h"
 
+#include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -183,6 +185,142 @@ TEST(Extension, LinksByIndex)
     o.m_arrMenuItems.RemoveAll();
     EXPECT_EQ(o.GetURLCount(), 0);
     EXPECT_EQ(o.GetURL(0), u"");
+}
+
+// The link cursor must find exactly what the walk from the root finds, whatever the order
+// of the indexes and whatever changed in the tree between two calls.
+namespace {
+
+// Gives every item its own address, so that a wrong item is seen.
+void NumberLinks(CSitewrightExtension& o)
+{
+    for (int i = 0, n = o.GetURLCount(); i < n; ++i) {
+        int counter = -1;
+        o.GetMenuItem(i, counter, nullptr)->m_strUrl.Format(u"u%d", i);
+    }
+}
+
+CString ByWalk(CSitewrightExtension& o, int index)
+{
+    int counter = -1;
+    CMenuItem* p = o.GetMenuItem(index, counter, nullptr);
+    return p ? p->m_strUrl : CString();
+}
+
+void ExpectSameAsWalk(CSitewrightExtension& o, const std::vector<int>& order, const char* what)
+{
+    for (int i : order)
+        ASSERT_EQ(o.GetURL(i), ByWalk(o, i)) << what << ", index " << i;
+}
+
+// Shapes: the default tree, a chain, a flat list, and chains that end at several depths.
+void Shape(CSitewrightExtension& o, int kind)
+{
+    if (kind == 0)
+        return;
+    o.m_arrMenuItems.RemoveAll();
+    if (kind == 1) {
+        CMenuItemArray* list = &o.m_arrMenuItems;
+        for (int d = 0; d < 300; ++d)
+            list = &list->AddNew().m_arrChildren;
+    } else if (kind == 2) {
+        for (int i = 0; i < 50; ++i)
+            o.m_arrMenuItems.AddNew();
+    } else {
+        for (int t = 0; t < 6; ++t) {
+            CMenuItemArray* list = &o.m_arrMenuItems;
+            for (int d = 0; d <= t * 3; ++d) {
+                list->AddNew();
+                list = &list->ElementAt(list->GetUpperBound()).m_arrChildren;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(LinkCursor, AnyOrderFindsWhatTheWalkFinds)
+{
+    for (int kind = 0; kind < 4; ++kind) {
+        CSitewrightExtension o;
+        Shape(o, kind);
+        NumberLinks(o);
+        const int n = o.GetURLCount();
+        std::vector<int> forward, backward, jumps;
+        for (int i = 0; i < n; ++i)
+            forward.push_back(i);
+        backward.assign(forward.rbegin(), forward.rend());
+        for (int i = 0; i < 3 * n; ++i)
+            jumps.push_back((i * 7919) % (n + 3) - 1); // includes -1, n and n + 1
+        ExpectSameAsWalk(o, forward, "in order");
+        ExpectSameAsWalk(o, backward, "in reverse");
+        ExpectSameAsWalk(o, jumps, "jumping");
+        ExpectSameAsWalk(o, {n - 1, n, n + 100, INT_MAX, n - 1, 0, -1, INT_MIN, 1}, "out of range");
+    }
+}
+
+TEST(LinkCursor, ChangesBetweenCallsAreSeen)
+{
+    // Each change is made while the cursor stands inside the second top-level branch.
+    const std::vector<std::pair<const char*, std::function<void(CSitewrightExtension&)>>> changes = {
+        {"a link set", [](CSitewrightExtension& o) { o.SetURL(7, u"./seven.html"); }},
+        {"a sub-item added before the cursor",
+         [](CSitewrightExtension& o) { o.m_arrMenuItems[1].m_arrChildren[0].m_arrChildren.AddNew(); }},
+        {"an item removed", [](CSitewrightExtension& o) { o.m_arrMenuItems[1].m_arrChildren.RemoveAt(1); }},
+        {"a pasted menu of the same top-level count",
+         [](CSitewrightExtension& o) {
+             CSitewrightExtension pasted;
+             Shape(pasted, 3);
+             pasted.m_arrMenuItems.SetSize(o.m_arrMenuItems.GetSize());
+             NumberLinks(pasted);
+             for (int i = 0; i < pasted.m_arrMenuItems.GetSize(); ++i)
+                 o.m_arrMenuItems[i] = pasted.m_arrMenuItems[i];
+         }},
+        {"two sub-lists swapped",
+         [](CSitewrightExtension& o) {
+             o.m_arrMenuItems[1].m_arrChildren.Swap(o.m_arrMenuItems[2].m_arrChildren);
+         }},
+        {"a load",
+         [](CSitewrightExtension& o) {
+             CSitewrightExtension other;
+             Shape(other, 3);
+             NumberLinks(other);
+             for (int i = 0; i < other.GetURLCount(); ++i)
+                 other.SetURL(i, CString(u"loaded ") + other.GetURL(i));
+             Load(StoreObject(other), [&](CArchive& ar) { o.Serialize(ar); });
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        CSitewrightExtension o;
+        NumberLinks(o);
+        EXPECT_EQ(o.GetURL(9), u"u9");
+        change(o);
+        const int n = o.GetURLCount();
+        std::vector<int> all{9, 10, 8}; // on from the cursor first
+        for (int i = 0; i < n; ++i)
+            all.push_back(i);
+        ExpectSameAsWalk(o, all, what);
+        ExpectSameAsWalk(o, {n - 1, 3, n}, what);
+    }
+}
+
+TEST(LinkCursor, RelinkingEveryItemInOrder)
+{
+    CSitewrightExtension o;
+    Shape(o, 3);
+    const int n = o.GetURLCount();
+    auto url = [](int i) {
+        CString s;
+        s.Format(u"./p%d.html", i);
+        return s;
+    };
+    for (int i = 0; i < n; ++i)
+        o.SetURL(i, url(i));
+    for (int i = n; i-- > 0;) {
+        const CString expected = url(i);
+        ASSERT_EQ(ByWalk(o, i), expected);
+        ASSERT_EQ(o.GetURL(i), expected);
+    }
 }
 
 TEST(Extension, DeepCopySharesNothing)
