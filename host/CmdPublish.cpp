@@ -264,19 +264,80 @@ void CopyFileTo(const std::string& from, const std::string& to)
 
 struct PublishedObject {
     std::string id;
-    std::string html;
+    CString html; // as the module gave it: converted and given its id only on the way out
     std::string css;
     std::vector<std::string> breakpointCss; // by breakpoint index
     std::string ready;
 };
 
-std::string PageText(const HostPage& page, const std::vector<std::string>& scripts,
-                     const std::vector<std::string>& headers, const std::vector<PublishedObject>& objects,
-                     const std::vector<int>& breakpoints, const PageOptions& options)
+[[noreturn]] void PageFailed(const std::string& path)
+{
+    throw HostError{"cannot write '" + path + "': " + std::strerror(errno) + " (a file there before is unchanged)"};
+}
+
+// Hands the page to its file a piece at a time, so that a page of any size costs one small
+// buffer beside the module's own text. The file takes the page's place only when complete.
+class CPageWriter {
+public:
+    CPageWriter(CReplacingFile& file, const std::string& path) : m_file(file), m_path(path)
+    {
+        m_buf.reserve(kPiece + 4 * kUnits);
+    }
+    CPageWriter& operator+=(std::string_view s)
+    {
+        m_buf.append(s);
+        if (m_buf.size() >= kPiece)
+            Flush();
+        return *this;
+    }
+    // The module's text in UTF-8, with every "$ID$" replaced by the element id.
+    void PutModuleText(const CString& text, const std::string& id)
+    {
+        const WCHAR* pch = text.GetString();
+        const size_t n = static_cast<size_t>(text.GetLength());
+        size_t pos = 0;
+        while (pos < n) {
+            const int hit = text.Find(u"$ID$", static_cast<int>(pos));
+            const size_t end = hit < 0 ? n : static_cast<size_t>(hit);
+            while (pos < end) {
+                size_t stop = std::min(end, pos + kUnits);
+                if (stop < end && pch[stop - 1] >= 0xD800 && pch[stop - 1] <= 0xDBFF)
+                    ++stop; // a surrogate pair stays in one piece
+                CString::AppendUtf8(pch + pos, stop - pos, m_buf);
+                pos = stop;
+                if (m_buf.size() >= kPiece)
+                    Flush();
+            }
+            if (hit >= 0) {
+                *this += id;
+                pos += 4;
+            }
+        }
+    }
+    void Flush()
+    {
+        if (!m_file.Write(m_buf.data(), m_buf.size()))
+            PageFailed(m_path);
+        m_buf.clear();
+    }
+
+private:
+    static constexpr size_t kPiece = 1 << 20;
+    static constexpr size_t kUnits = 1 << 16;
+    CReplacingFile& m_file;
+    const std::string& m_path;
+    std::string m_buf;
+};
+
+void WritePage(CPageWriter& out, const HostPage& page, const std::vector<std::string>& scripts,
+               const std::vector<std::string>& headers, const std::vector<PublishedObject>& objects,
+               const std::vector<int>& breakpoints, const PageOptions& options)
 {
     const std::string title = HtmlText(page.name);
-    std::string out;
-    auto line = [&](const std::string& s) { out += s + kEol; };
+    auto line = [&](const std::string& s) {
+        out += s;
+        out += kEol;
+    };
     line("<!DOCTYPE html>");
     line("<html lang=\"" + HtmlText(options.lang) + "\"" + (options.rtl ? " dir=\"rtl\"" : "") + " class=\"no-js\">");
     line("<head>");
@@ -313,7 +374,7 @@ std::string PageText(const HostPage& page, const std::vector<std::string>& scrip
     for (size_t i = 0; i < objects.size(); ++i) {
         line(objects.size() == 1 ? "<nav aria-label=\"Site menu\">"
                                  : "<nav aria-label=\"Site menu " + std::to_string(i + 1) + "\">");
-        out += objects[i].html;
+        out.PutModuleText(objects[i].html, objects[i].id);
         line("</nav>");
     }
     line("<main>");
@@ -332,7 +393,7 @@ std::string PageText(const HostPage& page, const std::vector<std::string>& scrip
     }
     line("</body>");
     line("</html>");
-    return out;
+    out.Flush();
 }
 
 PageOptions PageOptionsFrom(const Args& args)
@@ -493,7 +554,7 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
             o.IncludeFonts(fonts);
             // The object keeps its smartlinks; only the published markup has them resolved.
             const auto smartlinks = RewriteSmartlinks(o, pageNames, pageIndex, siteXml);
-            p.html = Replace(ToUtf8(o.GetHtml(u"")), "$ID$", p.id);
+            p.html = o.GetHtml(u"");
             RestoreLinks(o, smartlinks);
             o.LoadBreakpointData(-1, 0);
             p.css = ToUtf8(o.GetCSS());
@@ -535,7 +596,13 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
         }
 
         const std::string path = folder + page.name + ".html";
-        WriteSiteFile(path, PageText(page, scripts, headers, published, breakpoints, options));
+        CReplacingFile file;
+        if (!file.Create(path))
+            PageFailed(path);
+        CPageWriter writer(file, path);
+        WritePage(writer, page, scripts, headers, published, breakpoints, options);
+        if (!file.Commit())
+            PageFailed(path);
         log << "wrote " << path << "\n";
     }
     return 0;

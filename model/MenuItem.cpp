@@ -1,5 +1,6 @@
 #include "MenuItem.h"
 
+#include <algorithm>
 #include <atomic>
 
 IMPLEMENT_SERIAL(CMenuItem, CObject, 1)
@@ -91,6 +92,9 @@ void CMenuItemArray::Serialize(CArchive& ar)
     // first missing item instead of allocating the claimed number up front.
     DWORD n = ar.ReadCount();
     RemoveAll();
+    // Room for what the rest of the data can hold at most (an item takes at least ten
+    // bytes), so that a long list is not moved as it grows. Short lists need not ask.
+    Reserve(static_cast<int>(n <= 64 ? n : std::min<ULONGLONG>(n, ar.GetBytesLeft() / 10)));
     for (DWORD i = 0; i < n; ++i)
         AddNew().Serialize(ar);
 }

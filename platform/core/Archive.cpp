@@ -400,6 +400,12 @@ void CArchive::Write(const void* lpBuf, UINT nMax)
     }
 }
 
+ULONGLONG CArchive::GetBytesLeft() const
+{
+    const ULONGLONG nLength = m_pFile->GetLength(), nPosition = m_pFile->GetPosition();
+    return (m_nMax - m_nCur) + (nLength > nPosition ? nLength - nPosition : 0);
+}
+
 CArchive::Nesting::Nesting(CArchive& ar) : m_ar(ar)
 {
     if (m_ar.m_nDepth >= kMaxDepth)

@@ -150,6 +150,9 @@ public:
 
     // Bytes consumed by loading, or written by storing, since the archive was opened.
     ULONGLONG GetOffset() const { return m_nOffset; }
+    // While loading: how many bytes are still there to read, buffered or in the file. A
+    // reader can size a list from a claimed count no larger than the data could hold.
+    ULONGLONG GetBytesLeft() const;
     [[noreturn]] void ThrowError(int cause) const;
 
     // Guards one level of record nesting; throws tooDeep past kMaxDepth.

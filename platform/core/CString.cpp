@@ -3,6 +3,10 @@
 #include <QChar>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 size_t Len(const WCHAR* p)
@@ -203,34 +207,82 @@ bool CString::TryFromUtf8(std::string_view s, CString& out, size_t* pnBadOffset)
     return true;
 }
 
+namespace {
+
+// Units up to the first one above 0x7F, eight at a time.
+size_t AsciiRun(const WCHAR* pch, size_t n)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xFFFF)
+            break;
+    }
+#endif
+    while (i < n && pch[i] < 0x80)
+        ++i;
+    return i;
+}
+
+// The code point at pch[i], advancing i past it; a lone surrogate has no UTF-8 form.
+char32_t NextCodePoint(const WCHAR* pch, size_t n, size_t& i)
+{
+    char32_t cp = pch[i++];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i < n && pch[i] >= 0xDC00 && pch[i] <= 0xDFFF)
+        return 0x10000 + ((cp - 0xD800) << 10) + (pch[i++] - 0xDC00);
+    return (cp >= 0xD800 && cp <= 0xDFFF) ? 0xFFFD : cp;
+}
+
+size_t Utf8Length(char32_t cp)
+{
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+} // namespace
+
+void CString::AppendUtf8(const WCHAR* pch, size_t n, std::string& out)
+{
+    // The exact length first, so that a long text is not grown in steps nor over-reserved.
+    size_t nBytes = 0;
+    for (size_t i = 0; i < n;) {
+        const size_t run = AsciiRun(pch + i, n - i);
+        nBytes += run;
+        i += run;
+        if (i < n)
+            nBytes += Utf8Length(NextCodePoint(pch, n, i));
+    }
+    const size_t nOld = out.size();
+    out.resize(nOld + nBytes);
+    char* dst = out.data() + nOld;
+    for (size_t i = 0; i < n;) {
+        size_t run = AsciiRun(pch + i, n - i);
+        for (size_t k = 0; k < run; ++k)
+            dst[k] = static_cast<char>(pch[i + k]);
+        dst += run;
+        i += run;
+        if (i == n)
+            break;
+        const char32_t cp = NextCodePoint(pch, n, i);
+        if (cp < 0x800) {
+            *dst++ = static_cast<char>(0xC0 | (cp >> 6));
+        } else if (cp < 0x10000) {
+            *dst++ = static_cast<char>(0xE0 | (cp >> 12));
+            *dst++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        } else {
+            *dst++ = static_cast<char>(0xF0 | (cp >> 18));
+            *dst++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *dst++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 std::string CString::ToUtf8() const
 {
     std::string out;
-    out.reserve(m_str.size());
-    for (size_t i = 0; i < m_str.size(); ++i) {
-        char32_t cp = m_str[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < m_str.size() && m_str[i + 1] >= 0xDC00 && m_str[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (m_str[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD; // a lone surrogate has no UTF-8 form
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
+    AppendUtf8(m_str.data(), m_str.size(), out);
     return out;
 }
 

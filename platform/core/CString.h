@@ -28,6 +28,9 @@ public:
     static CString FromUtf8(std::string_view s);
     static bool TryFromUtf8(std::string_view s, CString& out, size_t* pnBadOffset = nullptr);
     std::string ToUtf8() const;
+    // Appends the UTF-8 form of n units; a lone surrogate becomes U+FFFD. A text cut into
+    // pieces encodes the same when no piece ends inside a surrogate pair.
+    static void AppendUtf8(const WCHAR* pch, size_t n, std::string& out);
     const std::u16string& str() const { return m_str; }
     std::u16string& str() { return m_str; }
 

@@ -158,6 +158,22 @@ check "browser actions and the parent page are resolved, no smartlink is publish
 "$HOST" links "$T/s.tdp" --page contact > "$T/links.after"
 check "the project keeps its smartlinks" 'cmp -s "$T/links.before" "$T/links.after" && grep -qx "0	smartlink://next" "$T/links.after"'
 
+# ---- a page of several megabytes, written in pieces ----
+"$HOST" new "$T/big.tdp" >/dev/null
+# Chains ten deep whose links hold text beyond ASCII (surrogate pairs too) and "$ID$".
+awk 'BEGIN { for (i = 0; i < 30000; i++) { t = ""; for (k = 0; k < i % 10; k++) t = t "\t";
+  u = (i % 3) ? sprintf("./caf\303\251-%d.html#\360\237\230\200", i) : sprintf("./p%d.html?id=$ID$", i);
+  printf "%sItem %d\t%s\n", t, i, u } }' > "$T/big.menu"
+"$EDIT" "$T/big.tdp" --menu "$T/big.menu" >/dev/null
+"$HOST" publish "$T/big.tdp" "$T/bsite" >/dev/null
+"$HOST" get "$T/big.tdp" html | sed 's/\$ID\$/tdmenu-1/g' > "$T/big.expected"
+# The menu is what stands between the two lines of its nav.
+sed -n '/^<nav aria-label="Site menu">\r$/,/^<\/nav>\r$/p' "$T/bsite/index.html" | sed '1d;$d' > "$T/big.published"
+LAST=$(printf 'caf\xc3\xa9-29999.html#\xf0\x9f\x98\x80')
+check "a large menu is published whole, each id and character in place" \
+  '[ "$(wc -c < "$T/big.published")" -gt 3000000 ] && cmp -s "$T/big.expected" "$T/big.published" &&
+   grep -qF "$LAST" "$T/big.published" && grep -qF "./p29997.html?id=tdmenu-1" "$T/big.published"'
+
 # ---- demo ----
 "$HOST" demo "$T/demo" > "$T/dlog"
 check "demo publishes three pages and says what to open" \

@@ -73,6 +73,30 @@ TEST(CString, Utf8AtTheEdges)
     EXPECT_EQ(CString::FromUtf8("\xFF" "b"), u"\uFFFDb");
 }
 
+// The encoder skips ASCII eight units at a time: whatever stands at any place of a block, and
+// a surrogate pair across two blocks, must come out as the plain unit-by-unit form.
+TEST(CString, Utf8EncoderAroundItsAsciiBlocks)
+{
+    const std::vector<std::pair<std::u16string, std::string>> specials = {
+        {u"\u00E9", "\xC3\xA9"},     {u"\u0080", "\xC2\x80"},         {u"\u07FF", "\xDF\xBF"},
+        {u"\u0800", "\xE0\xA0\x80"}, {u"\uFFFF", "\xEF\xBF\xBF"},     {u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {u"\xD800", "\xEF\xBF\xBD"}, {u"\xDC00", "\xEF\xBF\xBD"},     {u"\x7F", "\x7F"},
+    };
+    for (const auto& [unit, bytes] : specials) {
+        for (size_t at = 0; at < 19; ++at) {
+            const std::u16string text = std::u16string(at, u'a') + unit + std::u16string(19 - at, u'b');
+            const std::string expected = std::string(at, 'a') + bytes + std::string(19 - at, 'b');
+            EXPECT_EQ(CString(text).ToUtf8(), expected) << at << " " << bytes;
+            std::string pieces = "x";
+            CString::AppendUtf8(text.data(), at, pieces); // cut before the special unit
+            CString::AppendUtf8(text.data() + at, text.size() - at, pieces);
+            EXPECT_EQ(pieces, "x" + expected) << at;
+        }
+    }
+    EXPECT_EQ(CString(u"\xD800\xD800\xDC00").ToUtf8(), "\xEF\xBF\xBD\xF0\x90\x80\x80");
+    EXPECT_EQ(CString().ToUtf8(), "");
+}
+
 // Only well-formed UTF-8 decodes: a fault is refused at its byte offset, or becomes one U+FFFD
 // for each longest ill-formed start.
 TEST(CString, Utf8DecoderIsStrict)
