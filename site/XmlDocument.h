@@ -3,7 +3,6 @@
 #include "Afx.h"
 
 class CXmlDocument;
-struct TdXmlNodeBlock;
 
 class CXmlNode : public CObject {
 public:
@@ -19,8 +18,9 @@ public:
     // Deletes every element below this one, without recursing once per level.
     void DeleteChildren();
 
-    // A document carves its elements from blocks; an element made on its own gets its own.
-    // Either way plain delete frees it.
+    // A document carves its elements, and their texts, list nodes and attribute entries,
+    // from its arena and frees them together; an element made on its own is allocated on
+    // its own. Either way plain delete destroys it.
     static void* operator new(size_t nSize);
     static void* operator new(size_t nSize, CXmlDocument& doc);
     static void operator delete(void* p) noexcept;
@@ -55,9 +55,15 @@ public:
 
 private:
     friend class CXmlNode;
-    void ActOnTag(TagKind kind, const CString& strText, std::u16string& nameBuffer);
-    void ReleaseNodeBlock();
+    struct Reading;
+    void ActOnTag(Reading& r, TagKind kind, const WCHAR* pchText, size_t nText);
+    void ReadNameAndAttributes(Reading& r, CXmlNode& node, const WCHAR* pchText, size_t nText);
+    void ReleaseTree(bool bKeepMemory);
+    static bool IsInArena(const CXmlNode* p);
 
-    TdXmlNodeBlock* m_pNodeBlock = nullptr; // the block new elements are carved from
-    size_t m_nNextBlockSlots;
+    // Elements, list nodes and attribute entries in one arena, texts in the other, so that
+    // destroying the elements sweeps through the first only.
+    TdArena m_arena;
+    TdArena m_textArena;
+    std::vector<CXmlNode*> m_nodes; // the elements carved from the arena, in the order made
 };

@@ -379,6 +379,12 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
 
 void CArchive::EnsureRead(void* lpBuf, UINT n)
 {
+    if (IsLoading() && m_nMax - m_nCur >= n) { // the usual case: all of it is buffered
+        std::memcpy(lpBuf, m_buf.data() + m_nCur, n);
+        m_nCur += n;
+        m_nOffset += n;
+        return;
+    }
     if (Read(lpBuf, n) != n)
         ThrowError(CArchiveException::endOfFile);
 }
@@ -551,23 +557,25 @@ CArchive& CArchive::operator>>(CString& s)
     }
 haveLength:
     // Read in chunks so that a claimed length the data cannot hold fails without a huge allocation.
-    std::u16string out;
+    CString out;
     BYTE chunk[8192];
-    DWORD left = nLength;
-    while (left) {
-        UINT units = static_cast<UINT>(std::min<DWORD>(left, sizeof(chunk) / 2));
+    DWORD done = 0;
+    while (done < nLength) {
+        UINT units = static_cast<UINT>(std::min<DWORD>(nLength - done, sizeof(chunk) / 2));
         EnsureRead(chunk, units * static_cast<UINT>(nCharSize));
+        WCHAR* p = out.GetBuffer(static_cast<int>(done + units)) + done;
         if (nCharSize == 2) {
             for (UINT k = 0; k < units; ++k)
-                out += static_cast<char16_t>(chunk[2 * k] | (chunk[2 * k + 1] << 8));
+                p[k] = static_cast<char16_t>(chunk[2 * k] | (chunk[2 * k + 1] << 8));
         } else {
             for (UINT k = 0; k < units; ++k) {
                 BYTE c = chunk[k];
-                out += (c >= 0x80 && c <= 0x9F) ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
+                p[k] = (c >= 0x80 && c <= 0x9F) ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
             }
         }
-        left -= units;
+        done += units;
+        out.ReleaseBuffer(static_cast<int>(done));
     }
-    s = CString(std::move(out));
+    s = std::move(out);
     return *this;
 }

@@ -1,7 +1,12 @@
 #include "CString.h"
 
+#include "Arena.h"
+
 #include <QChar>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -9,14 +14,31 @@
 
 namespace {
 
-size_t Len(const WCHAR* p)
+// The aligned loads may read past the terminator within its 16 bytes, which the address
+// sanitizer would report although they never leave the page.
+__attribute__((no_sanitize("address"))) size_t Len(const WCHAR* p)
 {
     if (!p)
         return 0;
     size_t n = 0;
+#if defined(__SSE2__)
+    // Eight units at a time once aligned; an aligned load never crosses into another page.
+    while ((reinterpret_cast<UINT_PTR>(p + n) & 15) != 0) {
+        if (!p[n])
+            return n;
+        ++n;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    for (;; n += 8) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(p + n));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)))
+            return n + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    }
+#else
     while (p[n])
         ++n;
     return n;
+#endif
 }
 
 void AppendNumber(std::u16string& out, unsigned long long value, unsigned base, bool upper, bool negative,
@@ -66,27 +88,216 @@ WCHAR TdToLower(WCHAR ch)
     return QChar(ch).toLower().unicode();
 }
 
-CString::CString(const WCHAR* psz) : m_str(psz ? psz : u"") {}
-CString::CString(const WCHAR* pch, int nLength) : m_str(pch, nLength > 0 ? static_cast<size_t>(nLength) : 0) {}
-CString::CString(WCHAR ch, int nRepeat) : m_str(nRepeat > 0 ? static_cast<size_t>(nRepeat) : 0, ch) {}
+const TdStringEmpty g_tdEmptyString = {{0, 0}, {0, 0, 0, 0}};
+
+namespace {
+
+constexpr int kMaxLength = 0x7FFFFFF0;
+
+TdStringHeader* AllocateText(int nAlloc)
+{
+    static_assert(alignof(std::max_align_t) >= 8, "a text of its own must start at a multiple of 8");
+    if (nAlloc < 0 || nAlloc > kMaxLength)
+        throw std::bad_alloc();
+    auto* h = static_cast<TdStringHeader*>(std::malloc(sizeof(TdStringHeader) + (static_cast<size_t>(nAlloc) + 1) * sizeof(WCHAR)));
+    if (!h)
+        throw std::bad_alloc();
+    h->nAlloc = nAlloc;
+    return h;
+}
+
+} // namespace
+
+void CString::FreeOwn() noexcept
+{
+    std::free(Header());
+}
+
+WCHAR* CString::Reserve(int nLength)
+{
+    if (IsOwn()) {
+        TdStringHeader* h = Header();
+        if (nLength <= h->nAlloc)
+            return m_pchData;
+        // Grows by half again, so appending is linear; a large text grows in place where it can.
+        long long nAlloc = std::max<long long>(nLength, h->nAlloc + h->nAlloc / 2);
+        nAlloc = std::min<long long>(std::max<long long>(nAlloc, 7), kMaxLength);
+        if (nLength > nAlloc)
+            throw std::bad_alloc();
+        auto* n = static_cast<TdStringHeader*>(
+            std::realloc(h, sizeof(TdStringHeader) + (static_cast<size_t>(nAlloc) + 1) * sizeof(WCHAR)));
+        if (!n)
+            throw std::bad_alloc();
+        n->nAlloc = static_cast<int>(nAlloc);
+        m_pchData = reinterpret_cast<WCHAR*>(n + 1);
+        return m_pchData;
+    }
+    // The empty text or a borrowed one: a text of its own, with the characters copied.
+    const int nOld = GetLength();
+    TdStringHeader* n = AllocateText(std::max(nLength, 7));
+    WCHAR* pch = reinterpret_cast<WCHAR*>(n + 1);
+    const int nKeep = std::min(nOld, nLength);
+    std::memcpy(pch, m_pchData, static_cast<size_t>(nKeep) * sizeof(WCHAR));
+    n->nLength = static_cast<unsigned>(nKeep);
+    pch[nKeep] = 0;
+    m_pchData = pch;
+    return pch;
+}
+
+void CString::SetLength(int nLength)
+{
+    Header()->nLength = static_cast<unsigned>(nLength);
+    m_pchData[nLength] = 0;
+}
+
+void CString::Assign(const WCHAR* pch, int n)
+{
+    if (n <= 0) {
+        Empty();
+        return;
+    }
+    if (IsOwn() && pch >= m_pchData && pch <= m_pchData + GetLength()) {
+        std::memmove(m_pchData, pch, static_cast<size_t>(n) * sizeof(WCHAR)); // a part of itself
+    } else {
+        if (!IsOwn() || n > Header()->nAlloc) {
+            TdStringHeader* h = AllocateText(n);
+            WCHAR* pNew = reinterpret_cast<WCHAR*>(h + 1);
+            std::memcpy(pNew, pch, static_cast<size_t>(n) * sizeof(WCHAR));
+            Free();
+            m_pchData = pNew;
+        } else {
+            std::memcpy(m_pchData, pch, static_cast<size_t>(n) * sizeof(WCHAR));
+        }
+    }
+    SetLength(n);
+}
+
+void CString::Append(const WCHAR* pch, int n)
+{
+    if (n <= 0)
+        return;
+    const int nOld = GetLength();
+    if (n > kMaxLength - nOld)
+        throw std::bad_alloc();
+    // The text may be a part of this one, which growing moves.
+    const WCHAR* pOld = m_pchData;
+    const bool bSelf = pch >= pOld && pch <= pOld + nOld;
+    WCHAR* pNew = Reserve(nOld + n);
+    if (bSelf)
+        pch = pNew + (pch - pOld);
+    std::memmove(pNew + nOld, pch, static_cast<size_t>(n) * sizeof(WCHAR));
+    SetLength(nOld + n);
+}
+
+void CString::Empty()
+{
+    Free();
+    m_pchData = EmptyData();
+}
+
+void CString::Preallocate(int n)
+{
+    if (n > 0)
+        Reserve(n);
+}
+
+CString::CString(const WCHAR* psz) : m_pchData(EmptyData())
+{
+    Assign(psz, static_cast<int>(Len(psz)));
+}
+
+CString::CString(const WCHAR* pch, int nLength) : m_pchData(EmptyData())
+{
+    if (pch)
+        Assign(pch, nLength);
+}
+
+CString::CString(WCHAR ch, int nRepeat) : m_pchData(EmptyData())
+{
+    if (nRepeat > 0) {
+        WCHAR* p = Reserve(nRepeat);
+        std::fill(p, p + nRepeat, ch);
+        SetLength(nRepeat);
+    }
+}
+
+CString::CString(const CString& s) : m_pchData(EmptyData())
+{
+    Assign(s.m_pchData, s.GetLength());
+}
+
+CString::CString(CString&& s) noexcept : m_pchData(EmptyData())
+{
+    if (s.IsBorrowed()) {
+        Assign(s.m_pchData, s.GetLength()); // a borrowed text must not leave its arena's reach
+    } else {
+        m_pchData = s.m_pchData;
+        s.m_pchData = EmptyData();
+    }
+}
+
+CString& CString::operator=(const CString& s)
+{
+    if (&s != this)
+        Assign(s.m_pchData, s.GetLength());
+    return *this;
+}
+
+CString& CString::operator=(CString&& s) noexcept
+{
+    if (&s == this)
+        return *this;
+    if (s.IsBorrowed()) {
+        Assign(s.m_pchData, s.GetLength());
+    } else {
+        Free();
+        m_pchData = s.m_pchData;
+        s.m_pchData = EmptyData();
+    }
+    return *this;
+}
 
 CString& CString::operator=(const WCHAR* psz)
 {
-    m_str = psz ? psz : u"";
+    Assign(psz, static_cast<int>(Len(psz)));
     return *this;
 }
 
 CString& CString::operator=(WCHAR ch)
 {
-    m_str.assign(1, ch);
+    Assign(&ch, 1);
     return *this;
 }
 
 CString& CString::operator+=(const WCHAR* psz)
 {
-    if (psz)
-        m_str += psz;
+    Append(psz, static_cast<int>(Len(psz)));
     return *this;
+}
+
+void CString::AssignIn(TdArena& arena, const WCHAR* pch, int n)
+{
+    if (n <= 0) {
+        Empty();
+        return;
+    }
+    // Only the length goes before a borrowed text; it has no room to grow into.
+    char* p = static_cast<char*>(arena.Allocate(sizeof(unsigned) + (static_cast<size_t>(n) + 1) * sizeof(WCHAR), 8));
+    *reinterpret_cast<unsigned*>(p) = static_cast<unsigned>(n);
+    WCHAR* pchText = reinterpret_cast<WCHAR*>(p + sizeof(unsigned));
+    std::memcpy(pchText, pch, static_cast<size_t>(n) * sizeof(WCHAR));
+    pchText[n] = 0;
+    Free();
+    m_pchData = pchText;
+}
+
+CString operator+(const CString& a, const CString& b)
+{
+    CString r;
+    r.Reserve(a.GetLength() + b.GetLength());
+    r += a;
+    r += b;
+    return r;
 }
 
 CString operator+(const CString& a, const WCHAR* b)
@@ -103,9 +314,16 @@ CString operator+(const WCHAR* a, const CString& b)
     return r;
 }
 
+CString operator+(const CString& a, WCHAR b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+
 bool operator==(const CString& a, const WCHAR* b)
 {
-    return a.m_str == (b ? b : u"");
+    return a.View() == std::u16string_view(b ? b : u"");
 }
 
 namespace {
@@ -282,16 +500,16 @@ void CString::AppendUtf8(const WCHAR* pch, size_t n, std::string& out)
 std::string CString::ToUtf8() const
 {
     std::string out;
-    AppendUtf8(m_str.data(), m_str.size(), out);
+    AppendUtf8(m_pchData, static_cast<size_t>(GetLength()), out);
     return out;
 }
 
 int CString::CompareNoCase(const WCHAR* psz) const
 {
     const WCHAR* b = psz ? psz : u"";
-    size_t i = 0;
-    for (;; ++i) {
-        WCHAR ca = i < m_str.size() ? TdToLower(m_str[i]) : 0;
+    const size_t n = static_cast<size_t>(GetLength());
+    for (size_t i = 0;; ++i) {
+        WCHAR ca = i < n ? TdToLower(m_pchData[i]) : 0;
         WCHAR cb = TdToLower(b[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
@@ -302,30 +520,30 @@ int CString::CompareNoCase(const WCHAR* psz) const
 
 int CString::Find(WCHAR ch, int nStart) const
 {
-    if (nStart < 0 || static_cast<size_t>(nStart) >= m_str.size())
+    if (nStart < 0 || nStart >= GetLength())
         return -1;
-    size_t p = m_str.find(ch, static_cast<size_t>(nStart));
-    return p == std::u16string::npos ? -1 : static_cast<int>(p);
+    size_t p = View().find(ch, static_cast<size_t>(nStart));
+    return p == std::u16string_view::npos ? -1 : static_cast<int>(p);
 }
 
 int CString::Find(const WCHAR* psz, int nStart) const
 {
-    if (nStart < 0 || static_cast<size_t>(nStart) > m_str.size())
+    if (nStart < 0 || nStart > GetLength())
         return -1;
-    size_t p = m_str.find(psz ? psz : u"", static_cast<size_t>(nStart));
-    return p == std::u16string::npos ? -1 : static_cast<int>(p);
+    size_t p = View().find(std::u16string_view(psz ? psz : u""), static_cast<size_t>(nStart));
+    return p == std::u16string_view::npos ? -1 : static_cast<int>(p);
 }
 
 int CString::ReverseFind(WCHAR ch) const
 {
-    size_t p = m_str.rfind(ch);
-    return p == std::u16string::npos ? -1 : static_cast<int>(p);
+    size_t p = View().rfind(ch);
+    return p == std::u16string_view::npos ? -1 : static_cast<int>(p);
 }
 
 int CString::FindOneOf(const WCHAR* set) const
 {
-    size_t p = m_str.find_first_of(set ? set : u"");
-    return p == std::u16string::npos ? -1 : static_cast<int>(p);
+    size_t p = View().find_first_of(std::u16string_view(set ? set : u""));
+    return p == std::u16string_view::npos ? -1 : static_cast<int>(p);
 }
 
 CString CString::Mid(int nFirst) const
@@ -343,7 +561,7 @@ CString CString::Mid(int nFirst, int nCount) const
         return CString();
     if (nCount > GetLength() - nFirst)
         nCount = GetLength() - nFirst;
-    return CString(m_str.substr(static_cast<size_t>(nFirst), static_cast<size_t>(nCount)));
+    return CString(m_pchData + nFirst, nCount);
 }
 
 CString CString::Left(int nCount) const
@@ -357,31 +575,38 @@ CString CString::Right(int nCount) const
         nCount = 0;
     if (nCount >= GetLength())
         return *this;
-    return CString(m_str.substr(m_str.size() - static_cast<size_t>(nCount)));
+    return CString(m_pchData + GetLength() - nCount, nCount);
 }
 
 CString& CString::MakeLower()
 {
-    for (auto& ch : m_str)
-        ch = TdToLower(ch);
+    const int n = GetLength();
+    if (n) {
+        WCHAR* p = MakeOwn();
+        for (int i = 0; i < n; ++i)
+            p[i] = TdToLower(p[i]);
+    }
     return *this;
 }
 
 CString& CString::TrimLeft()
 {
-    size_t i = 0;
-    while (i < m_str.size() && TdIsSpace(m_str[i]))
+    const int n = GetLength();
+    int i = 0;
+    while (i < n && TdIsSpace(m_pchData[i]))
         ++i;
-    m_str.erase(0, i);
+    if (i)
+        Assign(m_pchData + i, n - i);
     return *this;
 }
 
 CString& CString::TrimRight()
 {
-    size_t n = m_str.size();
-    while (n > 0 && TdIsSpace(m_str[n - 1]))
+    int n = GetLength();
+    while (n > 0 && TdIsSpace(m_pchData[n - 1]))
         --n;
-    m_str.resize(n);
+    if (n != GetLength())
+        Assign(m_pchData, n);
     return *this;
 }
 
@@ -393,13 +618,14 @@ CString& CString::Trim()
 
 int CString::Replace(WCHAR oldCh, WCHAR newCh)
 {
-    int n = 0;
-    for (auto& ch : m_str)
-        if (ch == oldCh) {
-            ch = newCh;
-            ++n;
+    const int n = GetLength();
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (m_pchData[i] == oldCh) {
+            MakeOwn()[i] = newCh;
+            ++count;
         }
-    return n;
+    return count;
 }
 
 int CString::Replace(const WCHAR* pszOld, const WCHAR* pszNew)
@@ -407,33 +633,42 @@ int CString::Replace(const WCHAR* pszOld, const WCHAR* pszNew)
     size_t oldLen = Len(pszOld);
     if (oldLen == 0)
         return 0;
+    const std::u16string_view self = View();
     std::u16string_view oldS(pszOld, oldLen), newS(pszNew ? pszNew : u"");
     std::u16string out;
     int n = 0;
     size_t pos = 0;
     for (;;) {
-        size_t p = m_str.find(oldS, pos);
-        if (p == std::u16string::npos)
+        size_t p = self.find(oldS, pos);
+        if (p == std::u16string_view::npos)
             break;
         if (n == 0)
-            out.reserve(m_str.size());
-        out.append(m_str, pos, p - pos);
+            out.reserve(self.size());
+        out.append(self.substr(pos, p - pos));
         out.append(newS);
         pos = p + oldLen;
         ++n;
     }
     if (n) {
-        out.append(m_str, pos, std::u16string::npos);
-        m_str.swap(out);
+        out.append(self.substr(pos));
+        Assign(out.data(), static_cast<int>(out.size()));
     }
     return n;
 }
 
 int CString::Remove(WCHAR ch)
 {
-    size_t before = m_str.size();
-    std::erase(m_str, ch);
-    return static_cast<int>(before - m_str.size());
+    const int n = GetLength();
+    int kept = 0;
+    for (int i = 0; i < n; ++i)
+        if (m_pchData[i] != ch) {
+            if (kept != i)
+                MakeOwn()[kept] = m_pchData[i];
+            ++kept;
+        }
+    if (kept != n)
+        Assign(m_pchData, kept);
+    return n - kept;
 }
 
 void CString::Format(const WCHAR* fmt, ...)
@@ -538,7 +773,23 @@ void CString::FormatV(const WCHAR* fmt, va_list args)
             break;
         }
     }
-    m_str.swap(out);
+    Assign(out.data(), static_cast<int>(out.size()));
+}
+
+WCHAR* CString::GetBufferSetLength(int n)
+{
+    if (n < 0)
+        n = 0;
+    WCHAR* p = Reserve(n);
+    if (n == 0 && !IsOwn())
+        return p; // the shared empty text, which nobody writes
+    SetLength(n);
+    return p;
+}
+
+size_t TdStringLength(const WCHAR* psz)
+{
+    return Len(psz);
 }
 
 LPWSTR lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength)
@@ -555,11 +806,7 @@ LPWSTR lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength)
 
 int lstrlenW(LPCWSTR s)
 {
-    int n = 0;
-    if (s)
-        while (s[n])
-            ++n;
-    return n;
+    return static_cast<int>(Len(s));
 }
 
 BOOL AfxExtractSubString(CString& rString, LPCWSTR lpszFullString, int iSubString, WCHAR chSep)

@@ -6,18 +6,36 @@
 #include <string>
 #include <string_view>
 
+class TdArena;
+
+// The characters of a CString follow a small header: the length, and for a text of its own
+// also the room. Empty strings share one static header; a text borrowed from an arena (a
+// site description's names and values) has no room of its own and is copied on first change.
+// Texts of their own start 8 bytes into a block of the heap and borrowed ones 4 bytes past a
+// multiple of 8, so that the kind shows in the pointer without touching the text.
+struct TdStringHeader {
+    int nAlloc;        // room for this many units before the terminator; a text of its own only
+    unsigned nLength;
+};
+struct alignas(8) TdStringEmpty {
+    TdStringHeader header;
+    WCHAR chNul[4];
+};
+extern TDAPI const TdStringEmpty g_tdEmptyString;
+
 class TDAPI CString {
 public:
-    CString() = default;
+    CString() noexcept : m_pchData(EmptyData()) {}
     CString(const WCHAR* psz);
     CString(const WCHAR* pch, int nLength);
     CString(WCHAR ch, int nRepeat = 1);
-    CString(std::u16string s) : m_str(std::move(s)) {}
-    CString(std::u16string_view s) : m_str(s) {}
-    CString(const CString&) = default;
-    CString(CString&&) noexcept = default;
-    CString& operator=(const CString&) = default;
-    CString& operator=(CString&&) noexcept = default;
+    CString(const std::u16string& s) : CString(s.data(), static_cast<int>(s.size())) {}
+    CString(std::u16string_view s) : CString(s.data(), static_cast<int>(s.size())) {}
+    CString(const CString& s);
+    CString(CString&& s) noexcept;
+    ~CString() { Free(); }
+    CString& operator=(const CString& s);
+    CString& operator=(CString&& s) noexcept;
     CString& operator=(const WCHAR* psz);
     CString& operator=(WCHAR ch);
 
@@ -31,30 +49,39 @@ public:
     // Appends the UTF-8 form of n units; a lone surrogate becomes U+FFFD. A text cut into
     // pieces encodes the same when no piece ends inside a surrogate pair.
     static void AppendUtf8(const WCHAR* pch, size_t n, std::string& out);
-    const std::u16string& str() const { return m_str; }
-    std::u16string& str() { return m_str; }
+    std::u16string_view View() const { return std::u16string_view(m_pchData, static_cast<size_t>(GetLength())); }
+    std::u16string str() const { return std::u16string(View()); } // a copy
 
-    int GetLength() const { return static_cast<int>(m_str.size()); }
-    bool IsEmpty() const { return m_str.empty(); }
-    void Empty() { m_str.clear(); }
-    WCHAR GetAt(int i) const { return m_str[static_cast<size_t>(i)]; }
-    void SetAt(int i, WCHAR ch) { m_str[static_cast<size_t>(i)] = ch; }
+    int GetLength() const { return static_cast<int>(Header()->nLength); }
+    bool IsEmpty() const { return GetLength() == 0; }
+    void Empty();
+    WCHAR GetAt(int i) const { return m_pchData[i]; }
+    void SetAt(int i, WCHAR ch) { MakeOwn()[i] = ch; }
     WCHAR operator[](int i) const { return GetAt(i); }
-    operator const WCHAR*() const { return m_str.c_str(); }
-    const WCHAR* GetString() const { return m_str.c_str(); }
-    void Preallocate(int n) { if (n > 0) m_str.reserve(static_cast<size_t>(n)); }
+    operator const WCHAR*() const { return m_pchData; }
+    const WCHAR* GetString() const { return m_pchData; }
+    void Preallocate(int n);
 
-    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
+    CString& operator+=(const CString& s)
+    {
+        Append(s.m_pchData, s.GetLength());
+        return *this;
+    }
     CString& operator+=(const WCHAR* psz);
-    CString& operator+=(WCHAR ch) { m_str += ch; return *this; }
+    CString& operator+=(WCHAR ch)
+    {
+        Append(&ch, 1);
+        return *this;
+    }
+    void Append(const WCHAR* pch, int n);
 
-    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
+    friend CString operator+(const CString& a, const CString& b);
     friend CString operator+(const CString& a, const WCHAR* b);
     friend CString operator+(const WCHAR* a, const CString& b);
-    friend CString operator+(const CString& a, WCHAR b) { return CString(a.m_str + b); }
-    friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
+    friend CString operator+(const CString& a, WCHAR b);
+    friend bool operator==(const CString& a, const CString& b) { return a.View() == b.View(); }
     friend bool operator==(const CString& a, const WCHAR* b);
-    friend bool operator<(const CString& a, const CString& b) { return a.m_str < b.m_str; }
+    friend bool operator<(const CString& a, const CString& b) { return a.View() < b.View(); }
 
     // Ordinal comparison ignoring case (simple case folding of each unit).
     int CompareNoCase(const WCHAR* psz) const;
@@ -81,11 +108,49 @@ public:
     void Format(const WCHAR* fmt, ...);
     void FormatV(const WCHAR* fmt, va_list args);
 
+    // For filling a text in place: makes the length n and gives the units to write; units
+    // past the old length are left for the caller to fill.
+    WCHAR* GetBufferSetLength(int n);
+
+    // For readers that build many texts at once: the text is carved from the arena and only
+    // read from there; it must not outlive the arena. Copies of it are texts of their own.
+    void AssignIn(TdArena& arena, const WCHAR* pch, int n);
+    // Takes s's text: shares it when s's text is borrowed from an arena, else copies it.
+    void AssignShared(const CString& s)
+    {
+        if (!s.IsBorrowed()) {
+            if (&s != this)
+                Assign(s.m_pchData, s.GetLength());
+            return;
+        }
+        Free();
+        m_pchData = s.m_pchData;
+    }
+    bool IsBorrowed() const { return (reinterpret_cast<UINT_PTR>(m_pchData) & 7) == 4; }
+
 private:
-    std::u16string m_str;
+    static WCHAR* EmptyData() noexcept { return const_cast<WCHAR*>(g_tdEmptyString.chNul); }
+    TdStringHeader* Header() const { return reinterpret_cast<TdStringHeader*>(m_pchData) - 1; }
+    bool IsOwn() const { return m_pchData != EmptyData() && !IsBorrowed(); }
+    void Free() noexcept
+    {
+        if (IsOwn())
+            FreeOwn();
+    }
+    void FreeOwn() noexcept;
+    // A text of its own with room for nLength units, keeping the first units that fit;
+    // the length is not changed.
+    WCHAR* Reserve(int nLength);
+    WCHAR* MakeOwn() { return Reserve(GetLength()); }
+    void SetLength(int nLength); // of a text of its own; writes the terminator
+    void Assign(const WCHAR* pch, int n);
+
+    WCHAR* m_pchData;
 };
 
 TDAPI bool TdIsSpace(WCHAR ch);
+// The units before the terminator; 0 for a null pointer.
+TDAPI size_t TdStringLength(const WCHAR* psz);
 TDAPI WCHAR TdToLower(WCHAR ch);
 
 // Copies at most nMax - 1 characters and always terminates when nMax is not zero.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 
 void CStringArray::Serialize(CArchive& ar)
 {
@@ -25,9 +26,85 @@ void CStringArray::Serialize(CArchive& ar)
 
 // ---- CMapStringToString ----
 
-CMapStringToString::CMapStringToString(int)
+struct CMapStringToString::Index {
+    int heads[kHashTableSize];
+    std::vector<int> slots; // open addressing by hash: entry, or -1
+};
+
+namespace {
+
+size_t SlotOf(UINT nHash, size_t nMask)
 {
-    std::fill(std::begin(m_heads), std::end(m_heads), -1);
+    return (static_cast<size_t>(nHash) * 0x9E3779B1u) & nMask;
+}
+
+} // namespace
+
+CMapStringToString::CMapStringToString(int) {}
+
+CMapStringToString::CMapStringToString(const CMapStringToString& src) : CObject()
+{
+    CopyFrom(src);
+}
+
+CMapStringToString::CMapStringToString(CMapStringToString&& src) noexcept
+    : CObject(), m_pEntries(src.m_pEntries), m_pIndex(src.m_pIndex), m_nCount(src.m_nCount), m_nAlloc(src.m_nAlloc)
+{
+    src.m_pEntries = nullptr;
+    src.m_pIndex = nullptr;
+    src.m_nCount = src.m_nAlloc = 0;
+}
+
+CMapStringToString& CMapStringToString::operator=(const CMapStringToString& src)
+{
+    if (&src != this) {
+        RemoveAll();
+        CopyFrom(src);
+    }
+    return *this;
+}
+
+CMapStringToString& CMapStringToString::operator=(CMapStringToString&& src) noexcept
+{
+    if (&src != this) {
+        FreeEntries();
+        m_pEntries = src.m_pEntries;
+        m_pIndex = src.m_pIndex;
+        m_nCount = src.m_nCount;
+        m_nAlloc = src.m_nAlloc;
+        src.m_pEntries = nullptr;
+        src.m_pIndex = nullptr;
+        src.m_nCount = src.m_nAlloc = 0;
+    }
+    return *this;
+}
+
+CMapStringToString::~CMapStringToString()
+{
+    FreeEntries();
+}
+
+void CMapStringToString::CopyFrom(const CMapStringToString& src)
+{
+    // Same entries in the same order give the same chains.
+    Grow(src.m_nCount);
+    for (int i = 0; i < src.m_nCount; ++i) {
+        new (&m_pEntries[i]) Assoc(src.m_pEntries[i]);
+        ++m_nCount;
+    }
+    Relink();
+}
+
+void CMapStringToString::FreeEntries() noexcept
+{
+    for (int i = 0; i < m_nCount; ++i)
+        m_pEntries[i].~Assoc();
+    if (!(m_nAlloc & kInArena))
+        ::operator delete(m_pEntries);
+    delete m_pIndex;
+    m_pEntries = nullptr;
+    m_pIndex = nullptr;
+    m_nCount = m_nAlloc = 0;
 }
 
 UINT CMapStringToString::HashKey(const WCHAR* key)
@@ -39,67 +116,131 @@ UINT CMapStringToString::HashKey(const WCHAR* key)
     return nHash;
 }
 
-int CMapStringToString::Find(const WCHAR* key, UINT& bucket) const
+int CMapStringToString::Head(UINT bucket) const
 {
-    bucket = HashKey(key) % kHashTableSize;
-    if (!m_index.empty()) {
-        auto it = m_index.find(std::u16string_view(key ? key : u""));
-        return it == m_index.end() ? -1 : it->second;
-    }
-    for (int i = m_heads[bucket]; i >= 0; i = m_entries[static_cast<size_t>(i)].nPrev)
-        if (m_entries[static_cast<size_t>(i)].key == key)
+    if (m_pIndex)
+        return m_pIndex->heads[bucket];
+    for (int i = m_nCount; i-- > 0;)
+        if (m_pEntries[i].nHash % kHashTableSize == bucket)
             return i;
     return -1;
 }
 
-// Rebuilds the chains and the index after entries moved.
+int CMapStringToString::Find(const WCHAR* key, UINT nHash) const
+{
+    const std::u16string_view k(key ? key : u"");
+    if (m_pIndex) {
+        const size_t nMask = m_pIndex->slots.size() - 1;
+        for (size_t s = SlotOf(nHash, nMask);; s = (s + 1) & nMask) {
+            const int i = m_pIndex->slots[s];
+            if (i < 0)
+                return -1;
+            if (m_pEntries[i].nHash == nHash && m_pEntries[i].key.View() == k)
+                return i;
+        }
+    }
+    for (int i = Head(nHash % kHashTableSize); i >= 0; i = m_pEntries[i].nPrev)
+        if (m_pEntries[i].nHash == nHash && m_pEntries[i].key.View() == k)
+            return i;
+    return -1;
+}
+
+void CMapStringToString::Grow(int nAtLeast)
+{
+    if (nAtLeast <= Room())
+        return;
+    const int nRoom = std::max({nAtLeast, Room() * 2, 4});
+    auto* p = static_cast<Assoc*>(::operator new(static_cast<size_t>(nRoom) * sizeof(Assoc)));
+    for (int i = 0; i < m_nCount; ++i) {
+        new (&p[i]) Assoc(std::move(m_pEntries[i]));
+        m_pEntries[i].~Assoc();
+    }
+    if (!(m_nAlloc & kInArena))
+        ::operator delete(m_pEntries);
+    m_pEntries = p;
+    m_nAlloc = nRoom;
+}
+
+// A new entry at the end, linked as the newest of its bucket; its texts are still empty.
+CMapStringToString::Assoc& CMapStringToString::Add(UINT nHash)
+{
+    Grow(m_nCount + 1);
+    const UINT bucket = nHash % kHashTableSize;
+    const int i = m_nCount;
+    Assoc* a = new (&m_pEntries[i]) Assoc{CString(), CString(), nHash, Head(bucket)};
+    ++m_nCount;
+    if (m_pIndex) {
+        m_pIndex->heads[bucket] = i;
+        if (static_cast<size_t>(m_nCount) * 2 > m_pIndex->slots.size()) {
+            Relink();
+        } else {
+            const size_t nMask = m_pIndex->slots.size() - 1;
+            size_t s = SlotOf(nHash, nMask);
+            while (m_pIndex->slots[s] >= 0)
+                s = (s + 1) & nMask;
+            m_pIndex->slots[s] = i;
+        }
+    } else if (m_nCount >= kIndexFrom) {
+        Relink();
+    }
+    return *a;
+}
+
+// Rebuilds the chains, and the index of a large map, after entries moved.
 void CMapStringToString::Relink()
 {
-    std::fill(std::begin(m_heads), std::end(m_heads), -1);
-    m_index.clear();
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        UINT bucket = HashKey(m_entries[i].key) % kHashTableSize;
-        m_entries[i].nPrev = m_heads[bucket];
-        m_heads[bucket] = static_cast<int>(i);
-        if (m_entries.size() >= static_cast<size_t>(kIndexFrom))
-            m_index.emplace(m_entries[i].key.str(), static_cast<int>(i));
+    int heads[kHashTableSize];
+    std::fill(std::begin(heads), std::end(heads), -1);
+    for (int i = 0; i < m_nCount; ++i) {
+        const UINT bucket = m_pEntries[i].nHash % kHashTableSize;
+        m_pEntries[i].nPrev = heads[bucket];
+        heads[bucket] = i;
+    }
+    if (m_nCount < kIndexFrom) {
+        delete m_pIndex;
+        m_pIndex = nullptr;
+        return;
+    }
+    if (!m_pIndex)
+        m_pIndex = new Index;
+    std::copy(std::begin(heads), std::end(heads), m_pIndex->heads);
+    size_t nSlots = 64;
+    while (nSlots < static_cast<size_t>(m_nCount) * 4)
+        nSlots *= 2;
+    m_pIndex->slots.assign(nSlots, -1);
+    const size_t nMask = nSlots - 1;
+    for (int i = 0; i < m_nCount; ++i) {
+        size_t s = SlotOf(m_pEntries[i].nHash, nMask);
+        while (m_pIndex->slots[s] >= 0)
+            s = (s + 1) & nMask;
+        m_pIndex->slots[s] = i;
     }
 }
 
 BOOL CMapStringToString::Lookup(const WCHAR* key, CString& rValue) const
 {
-    UINT bucket;
-    int i = Find(key, bucket);
+    const int i = Find(key, HashKey(key));
     if (i < 0)
         return FALSE;
-    rValue = m_entries[static_cast<size_t>(i)].value;
+    rValue = m_pEntries[i].value;
     return TRUE;
 }
 
 const CString* CMapStringToString::PLookup(const WCHAR* key) const
 {
-    UINT bucket;
-    int i = Find(key, bucket);
-    return i < 0 ? nullptr : &m_entries[static_cast<size_t>(i)].value;
+    const int i = Find(key, HashKey(key));
+    return i < 0 ? nullptr : &m_pEntries[i].value;
 }
 
 CString& CMapStringToString::operator[](const WCHAR* key)
 {
-    UINT bucket;
-    int i = Find(key, bucket);
+    const UINT nHash = HashKey(key);
+    const int i = Find(key, nHash);
     if (i >= 0)
-        return m_entries[static_cast<size_t>(i)].value;
-    if (m_entries.empty())
-        m_entries.reserve(4);
-    i = static_cast<int>(m_entries.size());
-    m_entries.push_back(Assoc{CString(key), CString(), m_heads[bucket]});
-    m_heads[bucket] = i;
-    ++m_nCount;
-    if (!m_index.empty())
-        m_index.emplace(m_entries.back().key.str(), i);
-    else if (m_nCount >= kIndexFrom)
-        Relink();
-    return m_entries.back().value;
+        return m_pEntries[i].value;
+    Assoc& a = Add(nHash);
+    a.key = key;
+    return a.value;
 }
 
 void CMapStringToString::SetAt(const WCHAR* key, const WCHAR* newValue)
@@ -107,31 +248,47 @@ void CMapStringToString::SetAt(const WCHAR* key, const WCHAR* newValue)
     (*this)[key] = newValue;
 }
 
+void CMapStringToString::SetAllShared(TdArena& arena, const CString* pKeys, const CString* pValues, int n)
+{
+    if (m_nCount || m_pEntries || n <= 0)
+        return;
+    m_pEntries = static_cast<Assoc*>(arena.Allocate(static_cast<size_t>(n) * sizeof(Assoc), alignof(Assoc)));
+    m_nAlloc = n | kInArena;
+    for (int k = 0; k < n; ++k) {
+        const UINT nHash = HashKey(pKeys[k]);
+        const int i = Find(pKeys[k], nHash);
+        if (i >= 0) {
+            m_pEntries[i].value.AssignShared(pValues[k]);
+            continue;
+        }
+        Assoc& a = Add(nHash);
+        a.key.AssignShared(pKeys[k]);
+        a.value.AssignShared(pValues[k]);
+    }
+}
+
 BOOL CMapStringToString::RemoveKey(const WCHAR* key)
 {
-    UINT bucket;
-    int i = Find(key, bucket);
+    const int i = Find(key, HashKey(key));
     if (i < 0)
         return FALSE;
-    m_entries.erase(m_entries.begin() + i);
-    --m_nCount;
+    for (int k = i; k + 1 < m_nCount; ++k)
+        m_pEntries[k] = std::move(m_pEntries[k + 1]);
+    m_pEntries[--m_nCount].~Assoc();
     Relink();
     return TRUE;
 }
 
 void CMapStringToString::RemoveAll()
 {
-    m_entries.clear();
-    m_index.clear();
-    std::fill(std::begin(m_heads), std::end(m_heads), -1);
-    m_nCount = 0;
+    FreeEntries();
 }
 
 // A position is the entry's place plus one, so that it is never null.
 POSITION CMapStringToString::GetStartPosition() const
 {
-    for (int head : m_heads)
-        if (head >= 0)
+    for (UINT b = 0; b < kHashTableSize && m_nCount; ++b)
+        if (const int head = Head(b); head >= 0)
             return reinterpret_cast<POSITION>(static_cast<UINT_PTR>(head) + 1);
     return nullptr;
 }
@@ -139,13 +296,12 @@ POSITION CMapStringToString::GetStartPosition() const
 void CMapStringToString::GetNextAssoc(POSITION& rNextPosition, CString& rKey, CString& rValue) const
 {
     const int i = static_cast<int>(reinterpret_cast<UINT_PTR>(rNextPosition) - 1);
-    const Assoc& a = m_entries[static_cast<size_t>(i)];
+    const Assoc& a = m_pEntries[i];
     rKey = a.key;
     rValue = a.value;
     int next = a.nPrev;
-    if (next < 0)
-        for (UINT b = HashKey(a.key) % kHashTableSize + 1; b < kHashTableSize && next < 0; ++b)
-            next = m_heads[b];
+    for (UINT b = a.nHash % kHashTableSize + 1; b < kHashTableSize && next < 0; ++b)
+        next = Head(b);
     rNextPosition = next < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<UINT_PTR>(next) + 1);
 }
 
@@ -153,9 +309,9 @@ void CMapStringToString::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<DWORD>(m_nCount));
-        for (int head : m_heads)
-            for (int i = head; i >= 0; i = m_entries[static_cast<size_t>(i)].nPrev)
-                ar << m_entries[static_cast<size_t>(i)].key << m_entries[static_cast<size_t>(i)].value;
+        for (UINT b = 0; b < kHashTableSize; ++b)
+            for (int i = Head(b); i >= 0; i = m_pEntries[i].nPrev)
+                ar << m_pEntries[i].key << m_pEntries[i].value;
     } else {
         DWORD n = ar.ReadCount();
         for (DWORD i = 0; i < n; ++i) {
@@ -173,28 +329,49 @@ CObList::~CObList()
     RemoveAll();
 }
 
-POSITION CObList::AddHead(CObject* p)
+void CObList::FreeNode(Node* n)
 {
-    Node* n = new Node{m_pHead, nullptr, p};
-    if (m_pHead)
-        m_pHead->pPrev = n;
-    else
-        m_pTail = n;
-    m_pHead = n;
+    if (!(n->nPrev & 1))
+        delete n;
+}
+
+POSITION CObList::Link(Node* n, bool bAtHead)
+{
+    n->pNext = nullptr;
+    if (!m_pHead) {
+        SetPrev(n, n);
+        m_pHead = n;
+    } else {
+        Node* tail = Prev(m_pHead);
+        if (bAtHead) {
+            n->pNext = m_pHead;
+            SetPrev(n, tail);
+            SetPrev(m_pHead, n);
+            m_pHead = n;
+        } else {
+            SetPrev(n, tail);
+            tail->pNext = n;
+            SetPrev(m_pHead, n);
+        }
+    }
     ++m_nCount;
     return reinterpret_cast<POSITION>(n);
 }
 
+POSITION CObList::AddHead(CObject* p)
+{
+    return Link(new Node{nullptr, 0, p}, true);
+}
+
 POSITION CObList::AddTail(CObject* p)
 {
-    Node* n = new Node{nullptr, m_pTail, p};
-    if (m_pTail)
-        m_pTail->pNext = n;
-    else
-        m_pHead = n;
-    m_pTail = n;
-    ++m_nCount;
-    return reinterpret_cast<POSITION>(n);
+    return Link(new Node{nullptr, 0, p}, false);
+}
+
+POSITION CObList::AddTail(CObject* p, TdArena& arena)
+{
+    Node* n = new (arena.Allocate(sizeof(Node), alignof(Node))) Node{nullptr, 1, p};
+    return Link(n, false);
 }
 
 CObject*& CObList::GetHead()
@@ -204,7 +381,7 @@ CObject*& CObList::GetHead()
 
 CObject*& CObList::GetTail()
 {
-    return m_pTail->data;
+    return Prev(m_pHead)->data;
 }
 
 CObject* CObList::RemoveHead()
@@ -217,7 +394,7 @@ CObject* CObList::RemoveHead()
 
 CObject* CObList::RemoveTail()
 {
-    Node* n = m_pTail;
+    Node* n = Prev(m_pHead);
     CObject* p = n->data;
     RemoveAt(reinterpret_cast<POSITION>(n));
     return p;
@@ -228,10 +405,10 @@ void CObList::RemoveAll()
     Node* n = m_pHead;
     while (n) {
         Node* next = n->pNext;
-        delete n;
+        FreeNode(n);
         n = next;
     }
-    m_pHead = m_pTail = nullptr;
+    m_pHead = nullptr;
     m_nCount = 0;
 }
 
@@ -242,7 +419,7 @@ POSITION CObList::GetHeadPosition() const
 
 POSITION CObList::GetTailPosition() const
 {
-    return reinterpret_cast<POSITION>(m_pTail);
+    return reinterpret_cast<POSITION>(m_pHead ? Prev(m_pHead) : nullptr);
 }
 
 CObject*& CObList::GetNext(POSITION& rPosition) const
@@ -255,7 +432,7 @@ CObject*& CObList::GetNext(POSITION& rPosition) const
 CObject*& CObList::GetPrev(POSITION& rPosition) const
 {
     Node* n = reinterpret_cast<Node*>(rPosition);
-    rPosition = reinterpret_cast<POSITION>(n->pPrev);
+    rPosition = reinterpret_cast<POSITION>(n == m_pHead ? nullptr : Prev(n));
     return n->data;
 }
 
@@ -267,15 +444,16 @@ CObject*& CObList::GetAt(POSITION position) const
 void CObList::RemoveAt(POSITION position)
 {
     Node* n = reinterpret_cast<Node*>(position);
-    if (n->pPrev)
-        n->pPrev->pNext = n->pNext;
-    else
+    if (n == m_pHead) {
         m_pHead = n->pNext;
-    if (n->pNext)
-        n->pNext->pPrev = n->pPrev;
-    else
-        m_pTail = n->pPrev;
-    delete n;
+        if (m_pHead)
+            SetPrev(m_pHead, Prev(n)); // the tail
+    } else {
+        Node* prev = Prev(n);
+        prev->pNext = n->pNext;
+        SetPrev(n->pNext ? n->pNext : m_pHead, prev);
+    }
+    FreeNode(n);
     --m_nCount;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The class library's collections: CArray, CStringArray, CMapStringToString, CObList.
 #include "CObject.h"
+#include "Arena.h"
 #include "CString.h"
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -98,9 +98,13 @@ public:
 // entries are walked (and stored) depends on the hash and the order of insertion only.
 class TDAPI CMapStringToString : public CObject {
 public:
-    // The block size only tuned the original's allocation; entries here live in one vector.
+    // The block size only tuned the original's allocation; entries here live in one block.
     explicit CMapStringToString(int nBlockSize = 10);
-    ~CMapStringToString() override = default;
+    CMapStringToString(const CMapStringToString& src);
+    CMapStringToString(CMapStringToString&& src) noexcept;
+    CMapStringToString& operator=(const CMapStringToString& src);
+    CMapStringToString& operator=(CMapStringToString&& src) noexcept;
+    ~CMapStringToString() override;
 
     int GetCount() const { return m_nCount; }
     int GetSize() const { return m_nCount; }
@@ -121,29 +125,37 @@ public:
     static UINT HashKey(const WCHAR* key);
     static constexpr UINT kHashTableSize = 17;
 
+    // For readers that build many small maps at once: an empty map takes n pairs as n SetAt
+    // calls in order would, its entries carved from the arena (a map that outgrows them moves
+    // to memory of its own) and sharing texts borrowed from an arena (CString::AssignShared).
+    void SetAllShared(TdArena& arena, const CString* pKeys, const CString* pValues, int n);
+
 private:
     struct Assoc {
         CString key;
         CString value;
+        UINT nHash;
         int nPrev; // the entry added before this one in the same bucket, or -1
     };
+    struct Index;
     // All entries in one block, oldest first; each bucket is a chain from its newest entry
-    // back through nPrev, which is the class library's walking order.
-    std::vector<Assoc> m_entries;
-    int m_heads[kHashTableSize];
+    // back through nPrev, which is the class library's walking order. Past a few dozen
+    // entries an index keeps the heads of the chains and a table from key to entry.
+    Assoc* m_pEntries = nullptr;
+    Index* m_pIndex = nullptr;
     int m_nCount = 0;
+    int m_nAlloc = 0; // with kInArena set when the block was carved from an arena
 
-    int Find(const WCHAR* key, UINT& bucket) const;
-    void Relink();
-
-    // Seventeen buckets make lookups linear in the count; past a few dozen entries a key
-    // index (key to entry) keeps them constant. It changes nothing about the order.
-    struct IndexHash {
-        using is_transparent = void;
-        size_t operator()(std::u16string_view s) const noexcept { return std::hash<std::u16string_view>{}(s); }
-    };
-    std::unordered_map<std::u16string, int, IndexHash, std::equal_to<>> m_index;
+    static constexpr int kInArena = 0x40000000;
     static constexpr int kIndexFrom = 32;
+    int Room() const { return m_nAlloc & ~kInArena; }
+    int Head(UINT bucket) const;
+    int Find(const WCHAR* key, UINT nHash) const;
+    Assoc& Add(UINT nHash);
+    void Grow(int nAtLeast);
+    void Relink();
+    void FreeEntries() noexcept;
+    void CopyFrom(const CMapStringToString& src);
 };
 
 // Doubly linked list of object pointers; the list does not own what they point to.
@@ -159,6 +171,8 @@ public:
     bool IsEmpty() const { return m_nCount == 0; }
     POSITION AddHead(CObject* p);
     POSITION AddTail(CObject* p);
+    // The same, with the list's node carved from an arena that outlives the list.
+    POSITION AddTail(CObject* p, TdArena& arena);
     CObject*& GetHead();
     CObject*& GetTail();
     CObject* RemoveHead();
@@ -173,12 +187,17 @@ public:
     POSITION Find(CObject* searchValue, POSITION startAfter = nullptr) const;
 
 private:
+    // The head's link back leads to the tail, so the list keeps no tail of its own. The
+    // lowest bit of a link back marks a node carved from an arena.
     struct Node {
         Node* pNext;
-        Node* pPrev;
+        UINT_PTR nPrev;
         CObject* data;
     };
+    static Node* Prev(const Node* n) { return reinterpret_cast<Node*>(n->nPrev & ~UINT_PTR(1)); }
+    static void SetPrev(Node* n, Node* p) { n->nPrev = reinterpret_cast<UINT_PTR>(p) | (n->nPrev & 1); }
+    static void FreeNode(Node* n);
+    POSITION Link(Node* n, bool bAtHead);
     Node* m_pHead = nullptr;
-    Node* m_pTail = nullptr;
     int m_nCount = 0;
 };

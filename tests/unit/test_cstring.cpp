@@ -154,3 +154,77 @@ TEST(CString, Utf8DecoderIsStrict)
         EXPECT_EQ(CString::FromUtf8(c.bytes).str(), c.lenient);
     }
 }
+
+// A text borrowed from an arena is read like any other, shared by AssignShared, and never
+// changed nor kept past the arena: copies, moves and every change make a text of their own.
+TEST(CString, BorrowedTextsAreCopiedBeforeAnyChange)
+{
+    using Change = void (*)(CString&);
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"append", [](CString& s) { s += u"!"; }},
+        {"lower", [](CString& s) { s.MakeLower(); }},
+        {"set a unit", [](CString& s) { s.SetAt(0, u'X'); }},
+        {"trim", [](CString& s) { s.TrimLeft(); }},
+        {"replace", [](CString& s) { s.Replace(u'e', u'E'); }},
+        {"remove", [](CString& s) { s.Remove(u'e'); }},
+        {"buffer", [](CString& s) { s.GetBufferSetLength(20)[0] = u'B'; }},
+        {"format", [](CString& s) { s.Format(u"%s=%d", s.GetString(), 1); }},
+    };
+    for (const auto& [what, change] : changes) {
+        CString kept, changed, copied, moved;
+        {
+            TdArena arena;
+            CString borrowed;
+            borrowed.AssignIn(arena, u" free text", 10);
+            EXPECT_TRUE(borrowed.IsBorrowed());
+            kept.AssignShared(borrowed);
+            EXPECT_EQ(kept.GetString(), borrowed.GetString()); // the same text, not a copy
+            changed.AssignShared(borrowed);
+            change(changed);
+            EXPECT_FALSE(changed.IsBorrowed()) << what;
+            EXPECT_EQ(kept, u" free text") << what; // the sharer still reads the old text
+            copied = borrowed;
+            moved = std::move(borrowed);
+            EXPECT_FALSE(copied.IsBorrowed());
+            EXPECT_FALSE(moved.IsBorrowed());
+            kept.Empty(); // before the arena goes
+        }
+        EXPECT_EQ(copied, u" free text") << what; // read after the arena is gone
+        EXPECT_EQ(moved, u" free text") << what;
+    }
+    // A text of its own is copied by AssignShared, not shared.
+    CString own(u"own"), other;
+    other.AssignShared(own);
+    EXPECT_NE(other.GetString(), own.GetString());
+    EXPECT_EQ(other, u"own");
+}
+
+// Appending and assigning a part of the string itself, across the growth of its room.
+TEST(CString, PartsOfItselfAcrossGrowth)
+{
+    CString s(u"ab");
+    std::u16string ref = u"ab";
+    for (int i = 0; i < 18; ++i) {
+        s += s;
+        ref += ref;
+        s.Append(s.GetString() + 1, 3);
+        ref.append(ref, 1, 3);
+        ASSERT_EQ(s.View(), ref) << i;
+    }
+    s = s.GetString() + 5; // the tail of itself
+    ref.erase(0, 5);
+    EXPECT_EQ(s.View(), ref);
+    s = s.Mid(3, 4);
+    EXPECT_EQ(s.View(), ref.substr(3, 4));
+    CString big;
+    for (int i = 0; i < 100000; ++i)
+        big += static_cast<WCHAR>(u'a' + i % 26);
+    EXPECT_EQ(big.GetLength(), 100000);
+    EXPECT_EQ(big[99999], u'a' + 99999 % 26);
+    EXPECT_EQ(big.GetString()[100000], 0);
+    WCHAR* p = big.GetBufferSetLength(3);
+    EXPECT_EQ(std::u16string_view(p, 3), u"abc");
+    EXPECT_EQ(big, u"abc");
+    EXPECT_EQ(TdStringLength(big), 3u);
+    EXPECT_EQ(TdStringLength(nullptr), 0u);
+}

@@ -121,3 +121,45 @@ TEST(MapIndex, RemovalsCopiesAndResetsKeepLookupsRight)
     map[u"b"] = u"2";
     EXPECT_EQ(Walk(map), ExpectedWalk({{u"a", u"1"}, {u"b", u"2"}}));
 }
+
+// A reader's map takes its pairs at once, entries in an arena and texts shared: it walks,
+// finds and stores as SetAt calls in the same order would, and a copy or growth beyond the
+// arena's entries makes texts of their own.
+TEST(MapIndex, PairsTakenAtOnceMatchSetAtInOrder)
+{
+    for (int n : {1, 3, 31, 40}) {
+        CMapStringToString byPairs, bySetAt, copy;
+        {
+            TdArena arena;
+            std::vector<CString> keys, values;
+            for (int i = 0; i < n; ++i) {
+                keys.emplace_back();
+                values.emplace_back();
+                const std::u16string k = i % 4 == 3 ? Key(i - 1) : Key(i); // some names twice
+                const std::u16string v = Key(i + 1000);
+                keys.back().AssignIn(arena, k.data(), static_cast<int>(k.size()));
+                values.back().AssignIn(arena, v.data(), static_cast<int>(v.size()));
+                bySetAt.SetAt(k.c_str(), v.c_str());
+            }
+            byPairs.SetAllShared(arena, keys.data(), values.data(), n);
+            EXPECT_EQ(Walk(byPairs), Walk(bySetAt)) << n;
+            EXPECT_EQ(byPairs.GetCount(), bySetAt.GetCount());
+            for (int i = 0; i < n; ++i) {
+                CString a, b;
+                EXPECT_EQ(byPairs.Lookup(keys[i], a), TRUE);
+                bySetAt.Lookup(keys[i], b);
+                EXPECT_EQ(a, b);
+            }
+            copy = byPairs;
+            byPairs.SetAt(u"grown", u"1"); // past the arena's entries
+            bySetAt.SetAt(u"grown", u"1");
+            EXPECT_EQ(Walk(byPairs), Walk(bySetAt)) << n;
+            byPairs.RemoveAll(); // before the arena goes
+        }
+        EXPECT_EQ(copy.GetCount(), bySetAt.GetCount() - 1);
+        EXPECT_EQ(Walk(copy).size(), static_cast<size_t>(copy.GetCount()));
+        CMapStringToString moved(std::move(copy));
+        EXPECT_EQ(copy.GetCount(), 0);
+        EXPECT_NE(moved.PLookup(Key(0).c_str()), nullptr);
+    }
+}

@@ -271,6 +271,48 @@ TEST(SiteReader, ChildCursorAndReparse)
     EXPECT_EQ(Dump(doc.m_root), "site(page[name=x])");
 }
 
+// The elements of a reading live in the document's arena, but they are ordinary elements to
+// other code: changed, deleted on their own, or given elements made elsewhere, they still go
+// with the next reading without a leak or a second destruction (the sanitizers watch).
+TEST(SiteReader, ElementsOfAReadingCanBeChangedDeletedAndAdded)
+{
+    CXmlDocument doc;
+    for (int round = 0; round < 2; ++round) {
+        doc.Parse(u"<site><folder name=\"f\"><page name=\"p1\" url=\"a.html\"/><page name=\"p2\"/></folder>"
+                  u"<page name=\"p3\">text</page></site>");
+        CXmlNode* folder = doc.m_root.GetFirstChild();
+        CXmlNode* p1 = folder->GetFirstChild();
+        CXmlNode* p2 = folder->GetNextChild();
+        CXmlNode* p3 = doc.m_root.GetNextChild();
+        // Changed: texts, attributes old and new, grown beyond their room.
+        p1->m_strName += u" and more than before";
+        p1->m_attributes[u"url"] += u"?q=1";
+        for (int i = 0; i < 40; ++i)
+            p1->m_attributes.SetAt(CString(u"extra") + CString(static_cast<WCHAR>(u'A' + i)), u"a value that is long enough");
+        p3->m_strContent.SetAt(0, u'T');
+        EXPECT_EQ(p1->GetAttribute(u"url"), u"a.html?q=1");
+        EXPECT_EQ(p1->GetAttribute(u"name"), u"p1");
+        EXPECT_EQ(p3->m_strContent, u"Text");
+        // Deleted on its own, out of its list, with a text of its own.
+        p2->m_strName = u"a name longer than any room it had";
+        folder->m_children.RemoveAt(folder->m_children.Find(p2));
+        delete p2;
+        // Given a branch made elsewhere.
+        CXmlNode* made = new CXmlNode;
+        made->m_strName = u"page";
+        made->m_pParent = folder;
+        CXmlNode* below = new CXmlNode;
+        below->m_pParent = made;
+        made->m_children.AddTail(below);
+        folder->m_children.AddTail(made);
+        EXPECT_EQ(folder->m_children.GetCount(), 2);
+        if (round == 1)
+            doc.Clear(); // the other way to let go of it all
+    }
+    doc.Parse(u"<site/>");
+    EXPECT_EQ(Dump(doc.m_root), "site");
+}
+
 TEST(SiteReader, DeepNestingBuildsAndFreesWithoutRecursion)
 {
     constexpr size_t kDepth = 300000;
