@@ -55,7 +55,7 @@ std::string MakeProject(const char* name, bool bDeep)
         if (!bDeep || i % 100 == 0)
             list = &o.m_arrMenuItems;
         CMenuItem& item = list->AddNew();
-        item.m_strText.Format(u"Item %d", i);
+        item.m_strText.Format(u"I%d", i);
         item.m_strUrl.Format(u"./p%d.html", i % 1000); // the project stays within the host's 64 MiB
         if (bDeep)
             list = &item.m_arrChildren;

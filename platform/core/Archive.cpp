@@ -563,7 +563,7 @@ haveLength:
     while (done < nLength) {
         UINT units = static_cast<UINT>(std::min<DWORD>(nLength - done, sizeof(chunk) / 2));
         EnsureRead(chunk, units * static_cast<UINT>(nCharSize));
-        WCHAR* p = out.GetBuffer(static_cast<int>(done + units)) + done;
+        WCHAR* p = out.GetBufferSetLength(static_cast<int>(done + units)) + done;
         if (nCharSize == 2) {
             for (UINT k = 0; k < units; ++k)
                 p[k] = static_cast<char16_t>(chunk[2 * k] | (chunk[2 * k + 1] << 8));
@@ -574,7 +574,6 @@ haveLength:
             }
         }
         done += units;
-        out.ReleaseBuffer(static_cast<int>(done));
     }
     s = std::move(out);
     return *this;

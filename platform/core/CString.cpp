@@ -172,7 +172,7 @@ void CString::Assign(const WCHAR* pch, int n)
     SetLength(n);
 }
 
-void CString::Append(const WCHAR* pch, int n)
+void CString::AppendGrowing(const WCHAR* pch, int n)
 {
     if (n <= 0)
         return;
@@ -635,6 +635,9 @@ int CString::Replace(const WCHAR* pszOld, const WCHAR* pszNew)
         return 0;
     const std::u16string_view self = View();
     std::u16string_view oldS(pszOld, oldLen), newS(pszNew ? pszNew : u"");
+    // Most calls find nothing: look for the first unit alone before building anything.
+    if (self.find(oldS.front()) == std::u16string_view::npos)
+        return 0;
     std::u16string out;
     int n = 0;
     size_t pos = 0;

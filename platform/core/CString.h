@@ -73,7 +73,18 @@ public:
         Append(&ch, 1);
         return *this;
     }
-    void Append(const WCHAR* pch, int n);
+    void Append(const WCHAR* pch, int n)
+    {
+        // The usual case inline: a text of its own with room for what is added.
+        const int nOld = GetLength();
+        if (n > 0 && IsOwn() && n <= Header()->nAlloc - nOld) {
+            __builtin_memmove(m_pchData + nOld, pch, static_cast<size_t>(n) * sizeof(WCHAR));
+            Header()->nLength = static_cast<unsigned>(nOld + n);
+            m_pchData[nOld + n] = 0;
+            return;
+        }
+        AppendGrowing(pch, n);
+    }
 
     friend CString operator+(const CString& a, const CString& b);
     friend CString operator+(const CString& a, const WCHAR* b);
@@ -138,6 +149,7 @@ private:
             FreeOwn();
     }
     void FreeOwn() noexcept;
+    void AppendGrowing(const WCHAR* pch, int n);
     // A text of its own with room for nLength units, keeping the first units that fit;
     // the length is not changed.
     WCHAR* Reserve(int nLength);
