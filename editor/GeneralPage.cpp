@@ -365,43 +365,25 @@ void CGeneralPage::OpenHelpFile()
 
 BOOL CGeneralPage::PreTranslateMessage(MSG* pMsg)
 {
-    // The keys a tree editor offers: they act on the tree's selection, or on the whole menu.
+    // The keys a tree editor offers, as the commands of the buttons they stand for: on the
+    // tree's selection, or on the whole menu.
     if (pMsg->message == WM_KEYDOWN) {
         const bool bCtrl = GetKeyState(VK_CONTROL) < 0;
         const bool bInTree = pMsg->hwnd == m_tree.GetSafeHwnd();
+        int nCommand = 0;
         switch (pMsg->wParam) {
-        case VK_DELETE:
-            if (bInTree && !bCtrl) {
-                OnDelete();
-                return TRUE;
-            }
-            break;
-        case kKeyF2:
-            if (bInTree) {
-                OnEdit();
-                return TRUE;
-            }
-            break;
-        case VK_INSERT:
-            if (bInTree && !bCtrl) {
-                OnAdd();
-                return TRUE;
-            }
-            break;
-        case 'C':
-            if (bCtrl) {
-                OnCopy();
-                return TRUE;
-            }
-            break;
-        case 'V':
-            if (bCtrl) {
-                OnPaste();
-                return TRUE;
-            }
-            break;
-        default:
-            break;
+        case VK_DELETE: nCommand = bInTree && !bCtrl ? IDC_DELETE : 0; break;
+        case kKeyF2: nCommand = bInTree ? IDC_EDIT : 0; break;
+        case VK_INSERT: nCommand = bInTree && !bCtrl ? IDC_ADD : 0; break;
+        case 'C': nCommand = bCtrl ? IDC_COPY : 0; break;
+        case 'V': nCommand = bCtrl ? IDC_PASTE : 0; break;
+        default: break;
+        }
+        if (nCommand) {
+            CWnd* pButton = GetDlgItem(nCommand);
+            SendMessage(WM_COMMAND, MAKEWPARAM(nCommand, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(pButton ? pButton->GetSafeHwnd() : nullptr));
+            return TRUE;
         }
     }
     return CPropertyPage::PreTranslateMessage(pMsg);

@@ -115,7 +115,17 @@ BOOL CPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
         m_pSheet->PressButton(nID == IDOK ? PSBTN_OK : PSBTN_CANCEL);
         return TRUE;
     }
-    return CDialog::OnCommand(wParam, lParam);
+    // As the class library's command handling does, an error that a handler lets through is
+    // reported and the sheet stays open; it does not reach the host.
+    try {
+        return CDialog::OnCommand(wParam, lParam);
+    } catch (const CException& e) {
+        std::string text = "The command could not be completed: ";
+        text += e.what();
+        text += '.';
+        AfxMessageBox(CString::FromUtf8(text), MB_OK | MB_ICONEXCLAMATION);
+        return TRUE;
+    }
 }
 
 // ---- CPropertySheet ----

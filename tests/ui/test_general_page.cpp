@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -411,25 +412,37 @@ TEST(GeneralPage, PasteOfDamagedOrEmptyDataLeavesTheTree)
     struct Case {
         const char* name;
         QByteArray bytes;
+        bool reported; // the class library's command handling shows the error
     } cases[] = {
-        {"cut in the second item", whole.left(whole.size() - 3)},
-        {"an empty menu", QByteArray("\0\0", 1)},
-        {"not a menu", QByteArray("\xff\xff\xff\xff\xff\xff", 6)},
+        {"cut in the second item", whole.left(whole.size() - 3), true},
+        {"an empty menu", QByteArray("\0\0", 2), false},
+        {"not a menu", QByteArray("\xff\xff\xff\xff\xff\xff", 6), true},
     };
     for (const auto& c : cases) {
-        PutMenuBytes(c.bytes);
-        PageRun r;
-        std::string shown;
-        r.Run("A(B) C", [&](PageRun& p) {
-            try {
-                Click(p.window, kPaste);
-            } catch (const CException&) {
-                // The class library's command handling reports it; the page is untouched.
-            }
-            shown = p.Shown();
-        });
-        EXPECT_EQ(shown, "A(B) C") << c.name;
-        EXPECT_EQ(r.Stored(), "A(B) C") << c.name;
+        for (bool byKey : {false, true}) {
+            PutMenuBytes(c.bytes);
+            PageRun r;
+            std::string shown;
+            QString message;
+            r.Run("A(B) C", [&](PageRun& p) {
+                if (c.reported)
+                    OnNextModal([&](QWidget* box) {
+                        auto* m = qobject_cast<QMessageBox*>(box);
+                        message = m ? m->text() : QString();
+                        Key(box, Qt::Key_Return);
+                    });
+                if (byKey)
+                    Key(p.tree, Qt::Key_V, Qt::ControlModifier);
+                else
+                    Click(p.window, kPaste);
+                WaitFor([&] { return QApplication::activeModalWidget() == p.window->window(); });
+                shown = p.Shown();
+            });
+            EXPECT_EQ(shown, "A(B) C") << c.name;
+            EXPECT_EQ(r.Stored(), "A(B) C") << c.name;
+            EXPECT_EQ(message.startsWith("The command could not be completed"), c.reported)
+                << c.name << ": " << message.toStdString();
+        }
     }
 }
 
