@@ -6,12 +6,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace tdtest;
 
@@ -326,21 +332,73 @@ TEST(Settings, ProfileRoundTripAndDamage)
     EXPECT_FALSE(app->WriteProfileString(u"Settings", u"LastExpanded", u"x")); // and never rewritten
 }
 
+namespace {
+
+// Sets or clears the file's immutable flag; false where the file system or the rights refuse.
+bool SetImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A file nobody may write while this lives: read-only, and immutable as well for a user whom
+// permissions do not stop (tests often run as root).
+class UnwritableFile {
+public:
+    explicit UnwritableFile(const QString& path) : m_path(path)
+    {
+        QFile::setPermissions(m_path, QFile::ReadOwner);
+        if (QFileInfo(m_path).isWritable())
+            m_bImmutable = SetImmutable(m_path, true);
+    }
+    ~UnwritableFile()
+    {
+        if (m_bImmutable)
+            SetImmutable(m_path, false);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    UnwritableFile(const UnwritableFile&) = delete;
+    UnwritableFile& operator=(const UnwritableFile&) = delete;
+    bool Holds() const { return m_bImmutable || !QFileInfo(m_path).isWritable(); }
+
+private:
+    QString m_path;
+    bool m_bImmutable = false;
+};
+
+QByteArray Contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
 TEST(Settings, UnwritableStoreKeepsWhatItHad)
 {
     CWinApp* app = AfxGetApp();
     QFile::remove(StorePath());
     ASSERT_TRUE(app->WriteProfileString(u"Settings", u"LastExpanded", u"kept"));
-    QFile::setPermissions(StorePath(), QFile::ReadOwner);
-    if (QFileInfo(StorePath()).isWritable())
-        GTEST_SKIP() << "running with rights that ignore file permissions";
-    const QByteArray before = [] { QFile g(StorePath()); g.open(QIODevice::ReadOnly); return g.readAll(); }();
+    const QByteArray before = Contents(StorePath());
+    UnwritableFile locked(StorePath());
+    if (!locked.Holds())
+        GTEST_SKIP() << "no way here to make a file unwritable for this user";
     EXPECT_FALSE(app->WriteProfileString(u"Settings", u"LastExpanded", u"lost"));
-    QFile g(StorePath());
-    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
-    EXPECT_EQ(g.readAll(), before);
+    EXPECT_FALSE(app->WriteProfileString(u"Settings", u"Other", u"new"));
+    EXPECT_EQ(Contents(StorePath()), before);
     EXPECT_EQ(app->GetProfileString(u"Settings", u"LastExpanded"), CString(u"kept"));
-    QFile::setPermissions(StorePath(), QFile::ReadOwner | QFile::WriteOwner);
+    // Nothing half-written was left beside it either.
+    const QFileInfo store(StorePath());
+    EXPECT_EQ(store.dir().entryList(QDir::Files | QDir::Hidden), QStringList(store.fileName()));
 }
 
 // Run as a child: writes its values, or checks them.

@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <string>
@@ -362,6 +364,155 @@ TEST(Controls, SpinStepsItsBuddy)
         QTest::mouseRelease(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, 2));
         EXPECT_EQ(edit->text(), QStringLiteral("1"));
         EXPECT_EQ(s.GetPos32(), 1);
+        Key(w, Qt::Key_Escape);
+    });
+    dlg.DoModal();
+}
+
+namespace {
+
+// An edit and its dialog that write down what reaches them, in order.
+class CLogEdit : public CEdit {
+public:
+    std::vector<std::string>* m_pLog = nullptr;
+    std::string m_name;
+    void Note(const std::string& s) { m_pLog->push_back(m_name + " " + s); }
+    void OnSetFocus(CWnd* pOld)
+    {
+        Note("setfocus");
+        CEdit::OnSetFocus(pOld);
+    }
+    void OnKillFocus(CWnd* pNew)
+    {
+        Note("killfocus");
+        CEdit::OnKillFocus(pNew);
+    }
+    void OnKeyDown(UINT nChar, UINT nRep, UINT nFlags)
+    {
+        Note("keydown " + std::to_string(nChar));
+        CEdit::OnKeyDown(nChar, nRep, nFlags);
+    }
+    void OnKeyUp(UINT nChar, UINT nRep, UINT nFlags)
+    {
+        Note("keyup " + std::to_string(nChar));
+        CEdit::OnKeyUp(nChar, nRep, nFlags);
+    }
+    void OnLButtonDown(UINT nFlags, CPoint pt)
+    {
+        Note("lbuttondown " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+        CEdit::OnLButtonDown(nFlags, pt);
+    }
+    void OnDestroy()
+    {
+        Note("destroy");
+        CEdit::OnDestroy();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CLogEdit, CEdit)
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+class CLogDialog : public CTestDialog {
+public:
+    CLogEdit m_name, m_count;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CTestDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, 10, m_name);
+        DDX_Control(pDX, 11, m_count);
+    }
+    BOOL OnInitDialog() override
+    {
+        m_name.m_pLog = m_count.m_pLog = &log;
+        m_name.m_name = "name";
+        m_count.m_name = "count";
+        return CTestDialog::OnInitDialog();
+    }
+    void OnDestroy()
+    {
+        log.push_back("dialog destroy");
+        CTestDialog::OnDestroy();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CLogDialog, CTestDialog)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(Window, FocusKeysMouseAndDestroyInTheirOrder)
+{
+    CLogDialog dlg;
+    OnNextModal([&](QWidget* w) {
+        ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Control(w, 10); }));
+        dlg.log.clear();
+        // A key: down, then up, with its virtual-key code; the edit's own change comes between.
+        Key(w, Qt::Key_A);
+        EXPECT_EQ(dlg.log, (std::vector<std::string>{"name keydown 65", "name-change", "name keyup 65"}));
+        // Moving the focus: the window that loses it hears first, then the one that gains it.
+        dlg.log.clear();
+        Key(w, Qt::Key_Tab);
+        const auto lost = std::find(dlg.log.begin(), dlg.log.end(), "name killfocus");
+        ASSERT_NE(lost, dlg.log.end());
+        ASSERT_NE(lost + 1, dlg.log.end());
+        EXPECT_EQ(*(lost + 1), "count setfocus");
+        // A click, in the edit's own client coordinates.
+        dlg.log.clear();
+        QTest::mouseClick(Control(w, 10), Qt::LeftButton, {}, QPoint(5, 4));
+        EXPECT_TRUE(Has(dlg.log, "name lbuttondown 5,4"));
+        EXPECT_TRUE(Has(dlg.log, "count killfocus"));
+        dlg.log.clear();
+        Key(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    // The dialog is told before its controls, which go in template order.
+    std::vector<std::string> destroyed;
+    for (const std::string& s : dlg.log)
+        if (s.find("destroy") != std::string::npos)
+            destroyed.push_back(s);
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"dialog destroy", "name destroy", "count destroy"}));
+}
+
+TEST(Controls, ToolTipsByRectangle)
+{
+    CTestDialog dlg;
+    OnNextModal([&](QWidget* w) {
+        CToolTipCtrl tips;
+        ASSERT_TRUE(tips.Create(&dlg));
+        CWnd* edit = dlg.GetDlgItem(10);
+        ASSERT_TRUE(tips.AddTool(edit, u"The name"));
+        const RECT left{0, 0, 10, 10};
+        ASSERT_TRUE(tips.AddTool(&dlg, u"Corner", &left, 1));
+        EXPECT_EQ(tips.GetToolCount(), 2);
+        EXPECT_EQ(tips.TdTextAt(edit, CPoint(3, 3)), CString(u"The name"));
+        EXPECT_EQ(tips.TdTextAt(&dlg, CPoint(4, 4)), CString(u"Corner"));
+        EXPECT_EQ(tips.TdTextAt(&dlg, CPoint(40, 4)), CString());
+        // The mouse resting over the edit shows its tip; switched off, no tip shows.
+        QWidget* e = Control(w, 10);
+        auto rest = [&] {
+            QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), e->mapToGlobal(QPoint(3, 3)));
+            QApplication::sendEvent(e, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        EXPECT_EQ(rest(), QStringLiteral("The name"));
+        QToolTip::hideText();
+        ASSERT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
+        tips.Activate(FALSE);
+        EXPECT_EQ(rest(), QString());
+        tips.Activate(TRUE);
+        tips.UpdateTipText(u"Who", edit);
+        EXPECT_EQ(tips.TdTextAt(edit, CPoint(3, 3)), CString(u"Who"));
+        tips.DelTool(&dlg, 1);
+        EXPECT_EQ(tips.GetToolCount(), 1);
         Key(w, Qt::Key_Escape);
     });
     dlg.DoModal();
