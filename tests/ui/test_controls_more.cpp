@@ -1,9 +1,12 @@
 // Trees, capture, owner drawing, icons and the settings store.
+#include "TestResources.h"
 #include "UiTest.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +14,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -443,4 +447,81 @@ TEST(Settings, TwoProcessesWriteAtOnceAndTheNextReadsAll)
             entry.Format(u"v%d", i);
             EXPECT_EQ(app->GetProfileString(section, entry), CString(section) + entry);
         }
+}
+
+namespace {
+
+const char kOwnerDrawnList[] = R"(DIALOG 120 60
+CAPTION "Colours"
+FONT 8 "MS Shell Dlg"
+STYLE WS_POPUP WS_CAPTION WS_SYSMENU
+CONTROL 30 COMBOBOX "" 5 5 110 80 CBS_DROPDOWNLIST CBS_OWNERDRAWFIXED CBS_HASSTRINGS WS_TABSTOP
+CONTROL 1  BUTTON "OK" 65 40 50 14 BS_DEFPUSHBUTTON WS_TABSTOP
+)";
+
+// A list whose entries are bars of the colour in their item data, each 27 pixels high.
+class CColourList : public CComboBox {
+public:
+    std::vector<UINT> m_measured, m_drawn;
+    void MeasureItem(LPMEASUREITEMSTRUCT mis) override
+    {
+        m_measured.push_back(mis->itemID);
+        mis->itemHeight = 27;
+    }
+    void DrawItem(LPDRAWITEMSTRUCT dis) override
+    {
+        m_drawn.push_back(dis->itemID);
+        CDC dc;
+        dc.Attach(dis->hDC);
+        dc.FillSolidRect(&dis->rcItem, static_cast<COLORREF>(dis->itemData));
+        dc.Detach();
+    }
+};
+
+class CColourDialog : public CDialog {
+public:
+    CColourDialog() : CDialog(904) {}
+    CColourList m_list;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 30, m_list); }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        for (COLORREF c : {RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 250)})
+            m_list.SetItemData(m_list.AddString(u"x"), c);
+        m_list.SetCurSel(1);
+        return TRUE;
+    }
+};
+
+} // namespace
+
+TEST(Controls, OwnerDrawnListIsMeasuredAndDrawnByItsControl)
+{
+    AddTestTemplates({{904, kOwnerDrawnList}});
+    CColourDialog dlg;
+    OnNextModal([&](QWidget* w) {
+        auto* combo = ControlAs<QComboBox>(w, 30);
+        ASSERT_NE(combo, nullptr);
+        // The closed box shows the selected entry drawn by its control.
+        QImage closed = combo->grab().toImage();
+        EXPECT_TRUE(std::count(dlg.m_list.m_drawn.begin(), dlg.m_list.m_drawn.end(), 1u));
+        EXPECT_EQ(closed.pixelColor(combo->width() / 4, combo->height() / 2), QColor(0, 150, 0));
+        // The open list: every entry measured, drawn in its colour, at the height it asked for.
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        ASSERT_TRUE(WaitFor([&] { return view->isVisible(); }));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QModelIndex mi = view->model()->index(i, 0);
+            const QRect r = view->visualRect(mi);
+            EXPECT_EQ(r.height(), 27);
+            EXPECT_TRUE(std::count(dlg.m_list.m_measured.begin(), dlg.m_list.m_measured.end(), UINT(i)));
+            const QImage shot = view->viewport()->grab(r).toImage();
+            const QColor want[] = {QColor(200, 0, 0), QColor(0, 150, 0), QColor(0, 0, 250)};
+            EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), want[i]);
+        }
+        combo->hidePopup();
+        Key(w, Qt::Key_Escape);
+    });
+    dlg.DoModal();
 }
