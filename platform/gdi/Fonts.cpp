@@ -6,6 +6,7 @@
 #include <QRawFont>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -26,7 +27,8 @@ bool IsSymbolOnly(const QString& family)
 }
 
 // Reports one style of a family; returns the callback's answer.
-int Report(const QString& family, const QString& style, FONTENUMPROCW proc, LPARAM lParam)
+int Report(const QString& family, const QString& style, FONTENUMPROCW proc, LPARAM lParam,
+           const QString& name = QString())
 {
     const bool trueType = IsOutlineSfnt(family);
     const bool fixed = QFontDatabase::isFixedPitch(family, style);
@@ -46,7 +48,7 @@ int Report(const QString& family, const QString& style, FONTENUMPROCW proc, LPAR
     lf.lfClipPrecision = CLIP_STROKE_PRECIS;
     lf.lfQuality = DRAFT_QUALITY;
     lf.lfPitchAndFamily = fixed ? FIXED_PITCH : VARIABLE_PITCH;
-    const QString face = family.left(LF_FACESIZE - 1);
+    const QString face = (name.isEmpty() ? family : name).left(LF_FACESIZE - 1);
     std::memcpy(lf.lfFaceName, face.utf16(), sizeof(WCHAR) * static_cast<size_t>(face.size()));
 
     TEXTMETRICW tm{};
@@ -69,6 +71,18 @@ int Report(const QString& family, const QString& style, FONTENUMPROCW proc, LPAR
     return proc(&lf, &tm, trueType ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE, lParam);
 }
 
+// Faces the module's settings name, which this system draws with metric-compatible ones. They
+// are listed under the name a stored setting uses, as long as the stand-in is installed.
+const struct {
+    const char* alias;
+    const char* standIn;
+} kMetricAliases[] = {
+    {"Arial", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+};
+
 QString RegularStyle(const QString& family)
 {
     const QStringList styles = QFontDatabase::styles(family);
@@ -87,22 +101,37 @@ int EnumFontsW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam)
     if (!lpProc || !TdEnsureGuiApplication())
         return -1;
     int result = -1;
+    const QStringList families = QFontDatabase::families();
+    // The aliases whose stand-in is installed while the face itself is not.
+    std::vector<std::pair<QString, QString>> aliases;
+    for (const auto& a : kMetricAliases)
+        if (!families.contains(QLatin1String(a.alias), Qt::CaseInsensitive) &&
+            families.contains(QLatin1String(a.standIn)))
+            aliases.emplace_back(QLatin1String(a.alias), QLatin1String(a.standIn));
     if (lpLogfont && *lpLogfont) {
         const QString wanted = QString::fromUtf16(lpLogfont);
-        for (const QString& family : QFontDatabase::families())
-            if (family.compare(wanted, Qt::CaseInsensitive) == 0) {
-                for (const QString& style : QFontDatabase::styles(family))
-                    if ((result = Report(family, style, lpProc, lParam)) == 0)
-                        return 0;
-                break;
-            }
+        QString family, name;
+        for (const QString& f : families)
+            if (f.compare(wanted, Qt::CaseInsensitive) == 0)
+                family = f;
+        for (const auto& [alias, standIn] : aliases)
+            if (alias.compare(wanted, Qt::CaseInsensitive) == 0)
+                family = standIn, name = alias;
+        if (family.isEmpty())
+            return -1;
+        for (const QString& style : QFontDatabase::styles(family))
+            if ((result = Report(family, style, lpProc, lParam, name)) == 0)
+                return 0;
         return result;
     }
-    for (const QString& family : QFontDatabase::families()) {
+    for (const QString& family : families) {
         if (QFontDatabase::isPrivateFamily(family))
             continue;
         if ((result = Report(family, RegularStyle(family), lpProc, lParam)) == 0)
             return 0;
     }
+    for (const auto& [alias, standIn] : aliases)
+        if ((result = Report(standIn, RegularStyle(standIn), lpProc, lParam, alias)) == 0)
+            return 0;
     return result;
 }

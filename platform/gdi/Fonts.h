@@ -47,6 +47,8 @@ using FONTENUMPROCW = int (*)(const LOGFONTW* lplf, const TEXTMETRICW* lptm, DWO
 // Without a face name, one font per family (in the font database's order); with one, each
 // style of that family. The type is TRUETYPE_FONTTYPE for scalable outline fonts (TrueType
 // and OpenType), RASTER_FONTTYPE otherwise; the character set is SYMBOL_CHARSET for a family
-// whose only writing system is Symbol, else ANSI_CHARSET. Returns the callback's last answer,
-// or -1 when no font was reported.
+// whose only writing system is Symbol, else ANSI_CHARSET. Faces that stored settings name and
+// this system replaces by metric-compatible ones ("Arial" by "Liberation Sans", "Times New
+// Roman", "Courier New", "Arial Narrow") are reported under their own names too when only the
+// stand-in is installed. Returns the callback's last answer, or -1 when no font was reported.
 TDAPI int EnumFontsW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam);

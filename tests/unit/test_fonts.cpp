@@ -76,6 +76,13 @@ TEST_F(FontsTest, OneFontPerFamilyWithTypeAndCharacterSet)
         EXPECT_EQ((s.tm.tmPitchAndFamily & TMPF_TRUETYPE) != 0, trueType);
     }
     EXPECT_EQ(seen.at(u"Liberation Sans").lf.lfPitchAndFamily & 3, VARIABLE_PITCH);
+    // Faces drawn with metric-compatible stand-ins are listed under their own names.
+    for (const char16_t* alias : {u"Arial", u"Times New Roman", u"Courier New"}) {
+        auto it = seen.find(alias);
+        ASSERT_NE(it, seen.end()) << CString(alias).ToUtf8();
+        EXPECT_EQ(it->second.type, TRUETYPE_FONTTYPE);
+        EXPECT_EQ(it->second.lf.lfCharSet, ANSI_CHARSET);
+    }
     EXPECT_EQ(seen.at(u"Liberation Mono").lf.lfPitchAndFamily & 3, FIXED_PITCH);
 }
 
@@ -90,5 +97,9 @@ TEST_F(FontsTest, TheCallbackEndsTheEnumeration)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen.begin()->first, u"Tierdrop Test");
     EXPECT_EQ(EnumFontsW(nullptr, u"No Such Face", &Collect, reinterpret_cast<LPARAM>(&seen)), -1);
+    seen.clear();
+    EXPECT_EQ(EnumFontsW(nullptr, u"arial", &Collect, reinterpret_cast<LPARAM>(&seen)), 1);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen.count(u"Arial")); // the alias's name, the stand-in's styles
     EXPECT_EQ(EnumFontsW(nullptr, nullptr, nullptr, 0), -1);
 }
