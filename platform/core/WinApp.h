@@ -6,6 +6,8 @@
 struct TdIcon;
 using HICON = TdIcon*;
 
+class CWnd;
+
 class TDAPI CWinApp : public CObject {
 public:
     CWinApp(const WCHAR* pszRegistryKey, const WCHAR* pszProfileName);
@@ -24,6 +26,7 @@ public:
 
     CString m_pszRegistryKey;
     CString m_pszProfileName;
+    CWnd* m_pMainWnd = nullptr; // the application's main window, when it has one
 };
 
 // The one application object of the process, or null before it is made.

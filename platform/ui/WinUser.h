@@ -525,3 +525,11 @@ constexpr int ICON_BIG = 1;
 #define RT_DIALOG MAKEINTRESOURCEW(5)
 #define RT_GROUP_ICON MAKEINTRESOURCEW(14)
 
+
+// Window class styles
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;
+constexpr UINT CS_OWNDC = 0x0020;
+constexpr UINT CS_CLASSDC = 0x0040;
+constexpr UINT CS_SAVEBITS = 0x0800;

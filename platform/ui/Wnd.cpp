@@ -717,6 +717,12 @@ HWND GetDlgItem(HWND hDlg, int nIDDlgItem)
     return nullptr;
 }
 
+CWnd* AfxGetMainWnd()
+{
+    CWinApp* app = AfxGetApp();
+    return app ? app->m_pMainWnd : nullptr;
+}
+
 int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount)
 {
     QWidget* w = TdWidgetFromHandle(hWnd);

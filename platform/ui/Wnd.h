@@ -55,6 +55,8 @@ TDAPI BOOL IsWindow(HWND hWnd); // TRUE from creation until DestroyWindow or the
 // The window's class: the class it was made with (the widget property "tdWindowClass"), else
 // the widget's Qt class name. Copies at most nMaxCount - 1 characters and returns the number copied.
 TDAPI int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount);
+// The application object's main window; null without an application or a main window.
+TDAPI CWnd* AfxGetMainWnd();
 TDAPI LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 TDAPI BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 inline LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) { return SendMessageW(hWnd, Msg, wParam, lParam); }
