@@ -1,0 +1,120 @@
+#include "StylePage.h"
+
+namespace {
+
+const int kFontSizes[] = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 24, 26, 28, 32, 36, 40, 48, 56, 64, 72, 80, 96};
+
+// The number a list entry begins with (the entries are the sizes above, as "%d" wrote them).
+int TextToInt(const CString& str)
+{
+    int n = 0, i = 0;
+    const bool negative = str.GetLength() > 0 && str[0] == u'-';
+    for (i = negative ? 1 : 0; i < str.GetLength() && str[i] >= u'0' && str[i] <= u'9'; ++i)
+        n = n * 10 + (str[i] - u'0');
+    return negative ? -n : n;
+}
+
+} // namespace
+
+IMPLEMENT_DYNAMIC(CStylePage, CPropertyPage)
+
+BEGIN_MESSAGE_MAP(CStylePage, CPropertyPage)
+    ON_CBN_SELCHANGE(5043, OnSelChangeFontName)
+    ON_CBN_SELCHANGE(5042, OnSelChangeFontSize)
+END_MESSAGE_MAP()
+
+CStylePage::CStylePage() : CPropertyPage(IDD) {}
+
+CStylePage::~CStylePage() = default;
+
+void CStylePage::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, 152, m_btnIcon);
+    DDX_Control(pDX, 155, m_btnBorder);
+    DDX_Control(pDX, 154, m_btnTriggerBackground);
+    DDX_Control(pDX, 5081, m_spinBorderWidth);
+    DDX_Control(pDX, 5083, m_spinBorderRadius);
+    DDX_Control(pDX, 5079, m_spinIconSize);
+    DDX_Control(pDX, 153, m_btnBackground);
+    DDX_Control(pDX, 150, m_btnBackgroundHover);
+    DDX_Control(pDX, 149, m_btnText);
+    DDX_Control(pDX, 151, m_btnTextHover);
+    DDX_Control(pDX, 5042, m_cbFontSize);
+    DDX_Control(pDX, 5043, m_cbFontName);
+    DDX_CBIndex(pDX, 276, m_nFontStyle);
+    DDX_Control(pDX, 5069, m_spinPaddingTop);
+    DDX_Control(pDX, 5067, m_spinPaddingRight);
+    DDX_Control(pDX, 5065, m_spinPaddingLeft);
+    DDX_Control(pDX, 5071, m_spinPaddingBottom);
+    DDX_Text(pDX, 5070, m_nPaddingBottom);
+    DDX_Text(pDX, 5062, m_nPaddingLeft);
+    DDX_Text(pDX, 5066, m_nPaddingRight);
+    DDX_Text(pDX, 5068, m_nPaddingTop);
+    DDX_CBIndex(pDX, 277, m_nAnimation);
+    DDX_Text(pDX, 5078, m_nIconSize);
+    DDX_Text(pDX, 5082, m_nBorderRadius);
+    DDX_Text(pDX, 5080, m_nBorderWidth);
+    DDX_PickerColor(pDX, 150, m_clrBackgroundHover);
+    DDX_PickerColor(pDX, 153, m_clrBackground);
+    DDX_PickerColor(pDX, 151, m_clrTextHover);
+    DDX_PickerColor(pDX, 149, m_clrText);
+    DDX_PickerColor(pDX, 152, m_clrIcon);
+    DDX_PickerColor(pDX, 155, m_clrBorder);
+    DDX_PickerColor(pDX, 154, m_clrTriggerBackground);
+}
+
+BOOL CStylePage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+
+    // The stored name selects the first entry it begins (ignoring case); else "Arial",
+    // searched from the second entry on and round to the first. The member stays as it is.
+    if (m_cbFontName.SelectString(-1, m_strFontName) == CB_ERR)
+        m_cbFontName.SelectString(0, u"Arial");
+
+    for (int nSize : kFontSizes) {
+        CString strSize;
+        strSize.Format(u"%d", nSize);
+        m_cbFontSize.AddString(strSize);
+    }
+    for (int i = 0; i < static_cast<int>(std::size(kFontSizes)); ++i)
+        if (kFontSizes[i] == m_nFontSize) {
+            m_cbFontSize.SetCurSel(i);
+            break;
+        }
+
+    m_spinPaddingLeft.SetRange(0, 99);
+    m_spinPaddingRight.SetRange(0, 99);
+    m_spinPaddingTop.SetRange(0, 99);
+    m_spinPaddingBottom.SetRange(0, 99);
+    m_spinIconSize.SetRange(0, 999);
+    m_spinBorderRadius.SetRange(0, 500);
+    m_spinBorderWidth.SetRange(0, 99);
+    return TRUE;
+}
+
+void CStylePage::OnSelChangeFontName()
+{
+    const int nSel = m_cbFontName.GetCurSel();
+    if (nSel != CB_ERR)
+        m_cbFontName.GetLBText(nSel, m_strFontName);
+}
+
+void CStylePage::OnSelChangeFontSize()
+{
+    const int nSel = m_cbFontSize.GetCurSel();
+    if (nSel == CB_ERR)
+        return;
+    CString strSize;
+    m_cbFontSize.GetLBText(nSel, strSize);
+    m_nFontSize = TextToInt(strSize);
+}
+
+BOOL CStylePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const auto* pNMHDR = reinterpret_cast<const NMHDR*>(lParam);
+    if (pNMHDR && pNMHDR->code == PSN_HELP)
+        CGeneralPage::OpenHelpFile();
+    return CPropertyPage::OnNotify(wParam, lParam, pResult);
+}
