@@ -2,13 +2,7 @@
 //   tdpictures OUTDIR
 // Each picture is the window as the user sees it, on an object with its default menu.
 #include "SitewrightExtension.h"
-#if __has_include("SelectPageDialog.h")
 #include "SelectPageDialog.h"
-#define TD_HAVE_PAGE_PICKER 1
-#endif
-#if __has_include("MenuItemDialog.h")
-#define TD_HAVE_LINK_DIALOG 1
-#endif
 
 #include <QApplication>
 #include <QDir>
@@ -112,7 +106,6 @@ int main(int argc, char** argv)
             }
             Press(sheet, 2); // Cancel
         };
-#ifdef TD_HAVE_LINK_DIALOG
         // The link dialog of Add, on a new item.
         OnNextModal([finish](QWidget* link) {
             Save(link, "link.png");
@@ -120,13 +113,9 @@ int main(int argc, char** argv)
             QTimer::singleShot(0, finish);
         });
         Press(sheet, 5027);
-#else
-        finish();
-#endif
     });
     object.Properties(nullptr);
 
-#ifdef TD_HAVE_PAGE_PICKER
     // The page picker over the object's site, its folder open.
     CSelectPageDialog picker;
     picker.m_pSiteTree = &object.m_siteRoot;
@@ -135,7 +124,6 @@ int main(int argc, char** argv)
         Press(dialog, 2);
     });
     picker.DoModal();
-#endif
     std::printf("tdpictures: wrote the pictures into %s\n", argv[1]);
     return g_failures ? 1 : 0;
 }

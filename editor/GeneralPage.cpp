@@ -2,11 +2,8 @@
 
 #include "MenuBarItem.h"
 #include "MenuClipboard.h"
-#if __has_include("MenuItemDialog.h")
-#include "MenuItemDialog.h"
-#define TD_HAVE_LINK_DIALOG 1
-#endif
 #include "KeyState.h"
+#include "MenuItemDialog.h"
 #include "ShellApi.h"
 #include "XmlDocument.h"
 
@@ -133,26 +130,20 @@ CString CGeneralPage::MakeUniqueText()
 
 void CGeneralPage::OnAdd()
 {
-    CString strText = MakeUniqueText(), strUrl, strTarget;
-#ifdef TD_HAVE_LINK_DIALOG
     CMenuItemDialog dlg;
     dlg.m_pSiteTree = m_pSiteTree;
-    dlg.m_strText = strText;
+    dlg.m_strText = MakeUniqueText();
     if (dlg.DoModal() != IDOK)
         return;
-    strText = dlg.m_strText;
-    strUrl = dlg.m_strUrl;
-    strTarget = dlg.m_strTarget;
-#endif
     HTREEITEM hParent = m_tree.GetSelectedItem();
     if (!hParent)
         hParent = m_hRoot;
-    HTREEITEM hItem = m_tree.InsertItem(strText, 1, 1, hParent, TVI_LAST);
+    HTREEITEM hItem = m_tree.InsertItem(dlg.m_strText, 1, 1, hParent, TVI_LAST);
     auto* data = new CMenuItem;
-    data->m_strText = strText;
-    data->m_strTextCopy = strText;
-    data->m_strUrl = strUrl;
-    data->m_strTarget = strTarget;
+    data->m_strText = dlg.m_strText;
+    data->m_strTextCopy = dlg.m_strText;
+    data->m_strUrl = dlg.m_strUrl;
+    data->m_strTarget = dlg.m_strTarget;
     m_tree.SetItemData(hItem, reinterpret_cast<DWORD_PTR>(data));
     m_tree.Expand(hParent, TVE_EXPAND);
 }
@@ -162,7 +153,6 @@ void CGeneralPage::OnEdit()
     HTREEITEM hItem = m_tree.GetSelectedItem();
     if (!hItem || hItem == m_hRoot)
         return;
-#ifdef TD_HAVE_LINK_DIALOG
     auto* data = reinterpret_cast<CMenuItem*>(m_tree.GetItemData(hItem));
     CMenuItemDialog dlg;
     dlg.m_bAdd = FALSE;
@@ -177,7 +167,6 @@ void CGeneralPage::OnEdit()
     data->m_strTextCopy = dlg.m_strText;
     data->m_strUrl = dlg.m_strUrl;
     data->m_strTarget = dlg.m_strTarget;
-#endif
 }
 
 void CGeneralPage::OnDblClk(NMHDR*, LRESULT* pResult)

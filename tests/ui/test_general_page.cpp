@@ -3,6 +3,7 @@
 #include "GeneralPage.h"
 #include "MenuClipboard.h"
 #include "PropertySheet.h"
+#include "SelectPageDialog.h"
 #include "UiTest.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -277,12 +279,10 @@ TEST(GeneralPage, ButtonsFollowTheSelection)
 
 namespace {
 
-// Add opens the link dialog when there is one: OK there takes the text it was given.
+// Add opens the link dialog: OK there takes the text it was given.
 void AnswerLinkDialog()
 {
-#if __has_include("MenuItemDialog.h")
     OnNextModal([](QWidget* dialog) { Click(dialog, IDOK); });
-#endif
 }
 
 // The stored menu without the links and targets, for cases where the dialog decides them.
@@ -317,6 +317,71 @@ TEST(GeneralPage, AddDeleteAndTheirKeys)
             c.act(p);
         });
         EXPECT_EQ(Texts(r.Stored()), c.want) << c.menu << " at " << c.select;
+    }
+}
+
+// Add and Edit through the link dialog: what it opens with, and what OK or Cancel leaves.
+TEST(GeneralPage, AddAndEditThroughTheLinkDialog)
+{
+    enum { kText = 142, kKind = 148, kUrl = 5040, kSelect = 192 };
+    const auto pickAbout = [](QWidget* link) {
+        OnNextModal([](QWidget* picker) {
+            auto* pages = ControlAs<QTreeWidget>(picker, IDC_PAGE_TREE);
+            QTreeWidgetItem* about = pages->findItems(QStringLiteral("about"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+            ASSERT_NE(about, nullptr);
+            DoubleClick(pages->viewport(), pages->visualItemRect(about).center());
+        });
+        Pick(link, kKind, 1);
+        Click(link, kSelect);
+    };
+    struct Case {
+        const char* name;
+        const char* select; // "" for nothing
+        std::function<void(PageRun&)> open;
+        std::function<void(QWidget*)> steps;
+        int button;
+        const char* opened; // caption | text as the dialog opened
+        const char* want;
+    } cases[] = {
+        {"add typed", "", [](PageRun& p) { Click(p.window, kAdd); },
+         [](QWidget* d) {
+             Type(d, kText, QStringLiteral("Shop"));
+             Pick(d, kKind, 0);
+             Type(d, kUrl, QStringLiteral("https://example.com/shop"));
+         },
+         IDOK, "Add Menu Item|Item1", "A B(x) Shop{https://example.com/shop|}"},
+        {"add to a page", "B", [](PageRun& p) { Key(p.tree, Qt::Key_Insert); }, pickAbout, IDOK,
+         "Add Menu Item|Item1", "A B(x Item1{./about.html|})"},
+        {"add cancelled", "", [](PageRun& p) { Click(p.window, kAdd); },
+         [](QWidget* d) { Type(d, kText, QStringLiteral("Z")); }, IDCANCEL, "Add Menu Item|Item1", "A B(x)"},
+        {"edit typed", "B", [](PageRun& p) { Key(p.tree, Qt::Key_F2); },
+         [](QWidget* d) { Type(d, kText, QStringLiteral("Bee")); }, IDOK, "Edit Menu Item|B",
+         "A Bee{./B.html|_blank}(x)"},
+        {"edit to a page by double-click", "", [](PageRun& p) { DoubleClick(p.tree->viewport(), p.At("x")); },
+         pickAbout, IDOK, "Edit Menu Item|x", "A B(x{./about.html|_blank})"},
+        {"edit cancelled", "A", [](PageRun& p) { Click(p.window, kEdit); },
+         [](QWidget* d) { Type(d, kText, QStringLiteral("Z")); }, IDCANCEL, "Edit Menu Item|A", "A B(x)"},
+    };
+    CXmlDocument site;
+    site.Parse(u"<site><page name=\"index\" url=\"./index.html\" current_page=\"true\"/>"
+               u"<page name=\"about\" url=\"./about.html\"/></site>");
+    for (auto& c : cases) {
+        PageRun r;
+        r.page.m_pSiteTree = &site;
+        std::string opened;
+        r.Run("A B(x)", [&](PageRun& p) {
+            if (*c.select)
+                p.Select(c.select);
+            OnNextModal([&](QWidget* d) {
+                opened = d->windowTitle().toStdString() + "|" +
+                         ControlAs<QLineEdit>(d, kText)->text().toStdString();
+                c.steps(d);
+                Click(d, c.button);
+            });
+            c.open(p);
+        });
+        EXPECT_EQ(opened, c.opened) << c.name;
+        EXPECT_EQ(r.Stored(), c.want) << c.name;
     }
 }
 
