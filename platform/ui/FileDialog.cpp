@@ -36,7 +36,12 @@ INT_PTR CFileDialog::DoModal()
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        // A name that shows its patterns already shows them once, as they now read.
+        QString name = parts[i];
+        const qsizetype open = name.lastIndexOf(QStringLiteral(" ("));
+        if (open > 0 && name.endsWith(QLatin1Char(')')))
+            name.truncate(open);
+        filters << name + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);

@@ -324,6 +324,15 @@ TEST(MenuItemDialog, BrowseTakesTheChosenFile)
         });
         Click(w, IDC_BROWSE);
         EXPECT_EQ(TextOf(w, IDC_FILENAME), path);
+        // Cancelled, it changes nothing; every file is offered.
+        QStringList filters;
+        OnNextModal([&](QWidget* box) {
+            filters = static_cast<QFileDialog*>(box)->nameFilters();
+            Key(box, Qt::Key_Escape);
+        });
+        Click(w, IDC_BROWSE);
+        EXPECT_EQ(filters, QStringList(QStringLiteral("All Files (*)")));
+        EXPECT_EQ(TextOf(w, IDC_FILENAME), path);
         Click(w, IDOK);
     });
     EXPECT_EQ(l.dlg.m_strUrl, CString(u"file://") + CString::FromUtf8(path.toStdString()));
