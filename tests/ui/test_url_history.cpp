@@ -203,3 +203,35 @@ TEST(UrlHistory, WithoutAStoreTheListStillWorks)
     });
     QDir(path).removeRecursively();
 }
+
+TEST(UrlHistory, RegistryKeyKeepsItsKeyUntilANewOneOpens)
+{
+    ClearStore();
+    CRegistryKey key;
+    WCHAR buffer[6] = {};
+    ULONG chars = 6;
+    EXPECT_NE(key.SetStringValue(u"v", u"x"), ERROR_SUCCESS); // closed
+    EXPECT_NE(key.QueryStringValue(u"v", buffer, &chars), ERROR_SUCCESS);
+
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, kKey), ERROR_SUCCESS);
+    const HKEY first = key.GetSafeHandle();
+    EXPECT_NE(key.Create(HKEY_CURRENT_USER, u""), ERROR_SUCCESS);
+    EXPECT_EQ(key.GetSafeHandle(), first);
+    ASSERT_EQ(key.SetStringValue(u"v", u"hello"), ERROR_SUCCESS);
+    EXPECT_EQ(key.QueryStringValue(u"v", buffer, &chars), ERROR_SUCCESS);
+    EXPECT_EQ(chars, 5u);
+    EXPECT_EQ(CString(buffer), CString(u"hello"));
+    // Five characters and the terminator do not fit in five; a missing value is an error too.
+    WCHAR small[5] = {};
+    chars = 5;
+    EXPECT_NE(key.QueryStringValue(u"v", small, &chars), ERROR_SUCCESS);
+    chars = 6;
+    EXPECT_NE(key.QueryStringValue(u"none", buffer, &chars), ERROR_SUCCESS);
+
+    // Opening another key closes the one held before.
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, u"Software\\TierdropHost\\tierdrop-host\\Other"), ERROR_SUCCESS);
+    EXPECT_NE(key.GetSafeHandle(), first);
+    EXPECT_EQ(RegCloseKey(first), ERROR_INVALID_HANDLE_REG);
+    key.Close();
+    EXPECT_EQ(key.GetSafeHandle(), nullptr);
+}
