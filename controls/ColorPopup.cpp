@@ -236,7 +236,8 @@ void CColorPopup::DrawCell(CDC* pDC, int nIndex)
 
 void CColorPopup::ChangeSelection(int nIndex)
 {
-    if (nIndex > m_nColors)
+    // Past the last cell is the box: the first index past the table has no colour to read.
+    if (nIndex >= m_nColors)
         nIndex = CELL_MORE;
     if ((m_nCurrent >= 0 && m_nCurrent < m_nColors) || m_nCurrent == CELL_MORE) {
         const int old = m_nCurrent;

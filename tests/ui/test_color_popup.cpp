@@ -245,6 +245,9 @@ TEST(ColorPopupTest, EndingsByKeyMouseAndDeactivation)
         {"escape", UWM_COLOR_ENDCANCEL, start}, {"release over the margin", UWM_COLOR_ENDOK, blue},
         {"release outside", UWM_COLOR_ENDCANCEL, start}, {"mouse", UWM_COLOR_ENDOK, blue},
         {"deactivated", UWM_COLOR_ENDCANCEL, start},
+        // The same through the toolkit's mouse events, which the capture routes to the popup.
+        {"mouse release over the margin", UWM_COLOR_ENDOK, blue},
+        {"mouse release on the dialog", UWM_COLOR_ENDCANCEL, start},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -264,7 +267,14 @@ TEST(ColorPopupTest, EndingsByKeyMouseAndDeactivation)
             popup->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
         else if (how == "release outside")
             popup->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(-5, 10));
-        else if (how == "mouse") {
+        else if (how == "mouse release over the margin")
+            QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(1, 1));
+        else if (how == "mouse release on the dialog") {
+            QWidget* d = host.dialog.GetWidget();
+            const QPoint g = d->mapToGlobal(QPoint(2, 2));
+            ASSERT_FALSE(popup->m_rcWindow.PtInRect(CPoint(g.x(), g.y())));
+            QTest::mouseRelease(d, Qt::LeftButton, {}, QPoint(2, 2));
+        } else if (how == "mouse") {
             const CPoint p = popup->GetCellRect(57).CenterPoint();
             QTest::mouseMove(w, QPoint(p.x, p.y));
             QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(p.x, p.y));
@@ -274,6 +284,32 @@ TEST(ColorPopupTest, EndingsByKeyMouseAndDeactivation)
         EXPECT_EQ(host.picker.GetColor(), c.color);
         EXPECT_TRUE(WaitFor([] { return CountPopups() == 0; }));
         EXPECT_EQ(::GetCapture(), nullptr);
+    }
+}
+
+// Lets a test move the current cell as the keys and the mouse do.
+struct CProbePopup : CColorPopup {
+    using CColorPopup::CColorPopup;
+    using CColorPopup::ChangeSelection;
+};
+
+TEST(ColorPopupTest, AnIndexPastTheTableIsTheBox)
+{
+    const COLORREF start = RGB(1, 2, 3);
+    const struct {
+        int index, current;
+        COLORREF reported;
+    } cases[] = {{139, 139, g_colorTable[139].crColor}, {140, CELL_MORE, start}, {141, CELL_MORE, start}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        Host host;
+        host.picker.SetColor(start);
+        auto* popup = new CProbePopup(CPoint(20, 40), start, &host.picker, u"More Colors...");
+        ASSERT_EQ(OpenPopup(), popup);
+        popup->ChangeSelection(c.index);
+        EXPECT_EQ(popup->m_nCurrent, c.current);
+        EXPECT_EQ(host.dialog.m_log.back(), (ColorMessage{UWM_COLOR_CHANGED, c.reported, 100}));
+        EXPECT_EQ(popup->m_clrColor, c.reported);
     }
 }
 
