@@ -260,11 +260,17 @@ void CColorPopup::ChangeSelection(int nIndex)
 
 void CColorPopup::EndSelection(UINT nMessage)
 {
+    // The picker's owner may close and take the popup (its owned window) with it while the
+    // colour dialog runs or while it handles the report; this object is deleted then.
+    const HWND hSelf = GetSafeHwnd();
     ReleaseCapture();
     if (nMessage == UWM_COLOR_ENDOK && m_nCurrent == CELL_MORE) {
         m_bDialogOpen = TRUE;
         CColorDialog dlg(m_clrInitial, CC_FULLOPEN | CC_ANYCOLOR, this);
-        if (dlg.DoModal() == IDOK)
+        const INT_PTR nResult = dlg.DoModal();
+        if (!::IsWindow(hSelf))
+            return;
+        if (nResult == IDOK)
             m_clrColor = dlg.GetColor();
         else
             nMessage = UWM_COLOR_ENDCANCEL;
@@ -274,7 +280,7 @@ void CColorPopup::EndSelection(UINT nMessage)
         m_clrColor = m_clrInitial;
     if (::IsWindow(m_hWndPicker))
         ::SendMessageW(m_hWndPicker, nMessage, static_cast<WPARAM>(m_clrColor), 0);
-    if (!m_bDialogOpen)
+    if (::IsWindow(hSelf) && !m_bDialogOpen)
         DestroyWindow();
 }
 

@@ -21,6 +21,8 @@ BOOL CRecordingDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
     if (message >= UWM_COLOR_CHANGED && message <= UWM_COLOR_ENDCANCEL) {
         m_log.push_back({message, static_cast<COLORREF>(wParam), lParam});
         *pResult = 0;
+        if (message == m_nCloseOn)
+            DestroyWindow();
         return TRUE;
     }
     return CDialog::OnWndMsg(message, wParam, lParam, pResult);

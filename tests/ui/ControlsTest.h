@@ -31,6 +31,7 @@ class CRecordingDialog : public CDialog {
 public:
     std::vector<ColorMessage> m_log;
     std::function<void(CDataExchange*)> m_exchange;
+    UINT m_nCloseOn = 0; // the dialog destroys itself when it gets this message
 
 protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 
@@ -427,6 +428,43 @@ TEST(ColorPopupTest, SystemColourDialogFromTheBox)
         EXPECT_EQ(host.picker.GetColor(), c.accept ? RGB(10, 200, 30) : start);
         EXPECT_TRUE(WaitFor([] { return CountPopups() == 0; }));
         EXPECT_FALSE(IsWindow(hPopup));
+        EXPECT_EQ(::GetCapture(), nullptr);
+    }
+}
+
+TEST(ColorPopupTest, AnOwnerThatClosesOnTheReportTakesThePopupWithIt)
+{
+    const struct {
+        const char* name;
+        UINT closeOn;
+        bool fromTheBox; // the end comes while the colour dialog is open
+    } cases[] = {{"on the end of a choice", UWM_COLOR_ENDOK, false},
+                 {"on the cancel while the colour dialog is open", UWM_COLOR_ENDCANCEL, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        host.dialog.m_nCloseOn = c.closeOn;
+        CColorPopup* popup = host.Open(RGB(1, 2, 3));
+        ASSERT_NE(popup, nullptr);
+        const HWND hPopup = popup->GetSafeHwnd();
+        if (c.fromTheBox) {
+            QTest::keyClick(popup->GetWidget(), Qt::Key_Down);
+            OnNextModal([&](QWidget* w) {
+                QPointer<QWidget> dialog = w;
+                ::SendMessageW(hPopup, WM_ACTIVATEAPP, FALSE, 0);
+                EXPECT_FALSE(IsWindow(hPopup));
+                if (auto* d = qobject_cast<QColorDialog*>(dialog.data()))
+                    d->accept();
+            });
+        } else {
+            Hover(popup, 57);
+        }
+        QTest::keyClick(popup->GetWidget(), Qt::Key_Return);
+
+        EXPECT_EQ(host.Ends(), std::vector<UINT>{c.closeOn});
+        EXPECT_EQ(host.dialog.GetSafeHwnd(), nullptr);
+        EXPECT_FALSE(IsWindow(hPopup));
+        EXPECT_TRUE(WaitFor([] { return CountPopups() == 0; }));
         EXPECT_EQ(::GetCapture(), nullptr);
     }
 }
