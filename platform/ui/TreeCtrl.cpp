@@ -221,6 +221,53 @@ protected:
         action = TVC_UNKNOWN;
     }
 
+    // TVS_HASLINES: dotted lines join each item to its parent and its siblings, over the
+    // branch area the running style has painted; the expander of an item keeps its square.
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override
+    {
+        QTreeWidget::drawBranches(painter, rect, index);
+        HWND h = Handle();
+        if (!h || !(h->style & TVS_HASLINES) || !index.isValid())
+            return;
+        int level = 0;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            ++level;
+        const int outer = rootIsDecorated() ? 0 : 1;
+        const int indent = indentation();
+        const bool rtl = isRightToLeft();
+        const int gap = std::min(indent, rect.height()) / 3; // half the expander's square
+        painter->save();
+        QPen pen(palette().color(QPalette::Mid));
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        QModelIndex current = index;
+        for (int l = level; l >= outer; --l, current = current.parent()) {
+            const int steps = level - l;
+            const QRect col = rtl ? QRect(rect.left() + steps * indent, rect.top(), indent, rect.height())
+                                  : QRect(rect.right() + 1 - (steps + 1) * indent, rect.top(), indent, rect.height());
+            const int cx = col.left() + indent / 2;
+            const int cy = col.top() + col.height() / 2;
+            const bool more = current.sibling(current.row() + 1, 0).isValid();
+            if (l != level) {
+                if (more)
+                    painter->drawLine(cx, col.top(), cx, col.bottom());
+                continue;
+            }
+            const bool box = model()->hasChildren(index);
+            const int skip = box ? gap : 0;
+            // The first item of all comes from nowhere above.
+            if (l > 0 || current.row() > 0)
+                painter->drawLine(cx, col.top(), cx, cy - skip);
+            if (more)
+                painter->drawLine(cx, cy + skip, cx, col.bottom());
+            if (rtl)
+                painter->drawLine(col.left(), cy, cx - skip, cy);
+            else
+                painter->drawLine(cx + skip, cy, col.right(), cy);
+        }
+        painter->restore();
+    }
+
 private:
     QPoint pressPos;
     QTreeWidgetItem* pressItem = nullptr;

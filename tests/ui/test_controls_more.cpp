@@ -198,6 +198,40 @@ TEST(Tree, InsertWalkAndNotify)
     EXPECT_EQ(dlg.log, (std::vector<std::string>{"delete b 0", "delete c 0"}));
 }
 
+TEST(Tree, LinesJoinItemsWhileTheStyleAsksForThem)
+{
+    CTreeDialog dlg; // buttons and lines, none at the root
+    dlg.m_onInit = [&] {
+        CTreeCtrl& t = dlg.m_tree;
+        HTREEITEM a = t.InsertItem(u"a");
+        t.InsertItem(u"a1", a);
+        t.InsertItem(u"a2", a);
+        t.InsertItem(u"b");
+        t.Expand(a, TVE_EXPAND);
+    };
+    OnNextModal([&](QWidget* w) {
+        auto* tree = ControlAs<QTreeWidget>(w, 20);
+        ASSERT_NE(tree, nullptr);
+        // What is drawn in the children's branch column from the middle of a1 to that of a2.
+        auto marks = [&] {
+            const QImage shot = tree->viewport()->grab().toImage();
+            const QRect r1 = tree->visualItemRect(tree->topLevelItem(0)->child(0));
+            const QRect r2 = tree->visualItemRect(tree->topLevelItem(0)->child(1));
+            const int x = r1.left() - tree->indentation() / 2;
+            const QColor background = tree->palette().color(QPalette::Base);
+            int n = 0;
+            for (int y = r1.center().y(); y <= r2.center().y(); ++y)
+                n += shot.pixelColor(x, y) != background;
+            return n;
+        };
+        EXPECT_GT(marks(), 3);
+        dlg.m_tree.ModifyStyle(TVS_HASLINES, 0);
+        EXPECT_EQ(marks(), 0);
+        Key(w, Qt::Key_Escape);
+    });
+    dlg.DoModal();
+}
+
 namespace {
 
 // An owner-drawn button: its owner paints it through the platform's device context.
