@@ -9,9 +9,13 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/file.h>
+#include <unistd.h>
 #include <unordered_set>
 
 // One open key: the group of the settings file it stands for.
@@ -108,13 +112,43 @@ bool ReadString(const QVariant& v, QString& out)
     return false; // not a string value
 }
 
+// Writers take turns on the store's folder for the whole read, change and write. The settings
+// class's own lock file lets two processes through now and then, and one value is lost.
+class StoreWriteTurn {
+public:
+    explicit StoreWriteTurn(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        // Where the folder cannot be locked, the settings class's own lock is all there is.
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~StoreWriteTurn()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // and the lock with it
+    }
+    StoreWriteTurn(const StoreWriteTurn&) = delete;
+    StoreWriteTurn& operator=(const StoreWriteTurn&) = delete;
+    bool FolderOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
 LSTATUS Write(const QString& entry, const QString* value)
 {
     const QString path = TdToQString(TdSettingsFilePath());
+    if (path.isEmpty())
+        return ERROR_ACCESS_DENIED;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return ERROR_ACCESS_DENIED;
+    const StoreWriteTurn turn(folder);
+    if (!turn.FolderOpen())
+        return ERROR_ACCESS_DENIED;
     const StoreState state = CheckStore(path);
     if (state == StoreState::Refused)
-        return ERROR_ACCESS_DENIED;
-    if (state == StoreState::Missing && !QDir().mkpath(QFileInfo(path).absolutePath()))
         return ERROR_ACCESS_DENIED;
     if (state == StoreState::Usable && !QFileInfo(path).isWritable())
         return ERROR_ACCESS_DENIED;
