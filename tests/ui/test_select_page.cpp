@@ -155,6 +155,13 @@ TEST(SelectPage, RemembersTheLastFolderOpened)
             tree->expandItem(p.Item(p.Find(u"About")));
             tree->collapseItem(p.Item(p.Find(u"About"))); // closing writes nothing
             EXPECT_EQ(p.Last(), CString(u"About"));
+            // Opened again, or while it is selected, a folder is remembered all the same.
+            tree->collapseItem(p.Item(p.Find(u"Products")));
+            p.dlg.m_tree.SelectItem(p.Find(u"Products"));
+            tree->expandItem(p.Item(p.Find(u"Products")));
+            EXPECT_EQ(p.Last(), CString(u"Products"));
+            tree->expandItem(p.Item(p.Find(u"About")));
+            EXPECT_EQ(p.Last(), CString(u"About"));
             Key(w, Qt::Key_Escape);
         });
         p.dlg.DoModal();
