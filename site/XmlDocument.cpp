@@ -1,6 +1,7 @@
 #include "XmlDocument.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <climits>
 #include <cstring>
@@ -19,6 +20,10 @@ namespace {
 enum : size_t { kOwn, kInArena, kDeleted };
 constexpr size_t kPrefix = 8;
 static_assert(alignof(CXmlNode) <= kPrefix);
+
+// Elements made on their own and not yet deleted, in any document. While there are none,
+// every child in a tree was made by a reading, and freeing a tree need not look at them.
+std::atomic<size_t> g_nOwnNodes{0};
 
 bool IsSpace(WCHAR ch)
 {
@@ -177,6 +182,7 @@ void* CXmlNode::operator new(size_t nSize)
 {
     char* p = static_cast<char*>(::operator new(kPrefix + nSize));
     *reinterpret_cast<size_t*>(p) = kOwn;
+    g_nOwnNodes.fetch_add(1, std::memory_order_relaxed);
     return p + kPrefix;
 }
 
@@ -205,9 +211,10 @@ void CXmlNode::operator delete(void* p) noexcept
 {
     if (!p)
         return;
-    if (Where(p) == kOwn)
+    if (Where(p) == kOwn) {
         ::operator delete(static_cast<char*>(p) - kPrefix);
-    else
+        g_nOwnNodes.fetch_sub(1, std::memory_order_relaxed);
+    } else
         Where(p) = kDeleted; // destroyed already; its memory goes with the arena
 }
 
@@ -271,8 +278,9 @@ CXmlDocument::~CXmlDocument()
 // tree; an element put into the tree by other code is deleted with its branch.
 void CXmlDocument::ReleaseTree(bool bKeepMemory)
 {
-    auto release = [](CXmlNode& node) {
-        for (POSITION pos = node.m_children.GetHeadPosition(); pos;) {
+    const bool bAnyOwn = g_nOwnNodes.load(std::memory_order_relaxed) > 0;
+    auto release = [bAnyOwn](CXmlNode& node) {
+        for (POSITION pos = bAnyOwn ? node.m_children.GetHeadPosition() : nullptr; pos;) {
             CXmlNode* pChild = static_cast<CXmlNode*>(node.m_children.GetNext(pos));
             if (!IsInArena(pChild))
                 delete pChild;

@@ -331,8 +331,10 @@ CObList::~CObList()
 
 void CObList::FreeNode(Node* n)
 {
-    if (!(n->nPrev & 1))
+    if (!(n->nPrev & 1)) {
         delete n;
+        --m_nHeapNodes;
+    }
 }
 
 POSITION CObList::Link(Node* n, bool bAtHead)
@@ -360,12 +362,16 @@ POSITION CObList::Link(Node* n, bool bAtHead)
 
 POSITION CObList::AddHead(CObject* p)
 {
-    return Link(new Node{nullptr, 0, p}, true);
+    Node* n = new Node{nullptr, 0, p};
+    ++m_nHeapNodes;
+    return Link(n, true);
 }
 
 POSITION CObList::AddTail(CObject* p)
 {
-    return Link(new Node{nullptr, 0, p}, false);
+    Node* n = new Node{nullptr, 0, p};
+    ++m_nHeapNodes;
+    return Link(n, false);
 }
 
 POSITION CObList::AddTail(CObject* p, TdArena& arena)
@@ -402,43 +408,14 @@ CObject* CObList::RemoveTail()
 
 void CObList::RemoveAll()
 {
-    Node* n = m_pHead;
-    while (n) {
+    // Nodes carved from an arena go with it; only the heap's need a walk.
+    for (Node* n = m_pHead; n && m_nHeapNodes > 0;) {
         Node* next = n->pNext;
         FreeNode(n);
         n = next;
     }
     m_pHead = nullptr;
     m_nCount = 0;
-}
-
-POSITION CObList::GetHeadPosition() const
-{
-    return reinterpret_cast<POSITION>(m_pHead);
-}
-
-POSITION CObList::GetTailPosition() const
-{
-    return reinterpret_cast<POSITION>(m_pHead ? Prev(m_pHead) : nullptr);
-}
-
-CObject*& CObList::GetNext(POSITION& rPosition) const
-{
-    Node* n = reinterpret_cast<Node*>(rPosition);
-    rPosition = reinterpret_cast<POSITION>(n->pNext);
-    return n->data;
-}
-
-CObject*& CObList::GetPrev(POSITION& rPosition) const
-{
-    Node* n = reinterpret_cast<Node*>(rPosition);
-    rPosition = reinterpret_cast<POSITION>(n == m_pHead ? nullptr : Prev(n));
-    return n->data;
-}
-
-CObject*& CObList::GetAt(POSITION position) const
-{
-    return reinterpret_cast<Node*>(position)->data;
 }
 
 void CObList::RemoveAt(POSITION position)

@@ -178,11 +178,21 @@ public:
     CObject* RemoveHead();
     CObject* RemoveTail();
     void RemoveAll();
-    POSITION GetHeadPosition() const;
-    POSITION GetTailPosition() const;
-    CObject*& GetNext(POSITION& rPosition) const;
-    CObject*& GetPrev(POSITION& rPosition) const;
-    CObject*& GetAt(POSITION position) const;
+    POSITION GetHeadPosition() const { return reinterpret_cast<POSITION>(m_pHead); }
+    POSITION GetTailPosition() const { return reinterpret_cast<POSITION>(m_pHead ? Prev(m_pHead) : nullptr); }
+    CObject*& GetNext(POSITION& rPosition) const
+    {
+        Node* n = reinterpret_cast<Node*>(rPosition);
+        rPosition = reinterpret_cast<POSITION>(n->pNext);
+        return n->data;
+    }
+    CObject*& GetPrev(POSITION& rPosition) const
+    {
+        Node* n = reinterpret_cast<Node*>(rPosition);
+        rPosition = reinterpret_cast<POSITION>(n == m_pHead ? nullptr : Prev(n));
+        return n->data;
+    }
+    CObject*& GetAt(POSITION position) const { return reinterpret_cast<Node*>(position)->data; }
     void RemoveAt(POSITION position);
     POSITION Find(CObject* searchValue, POSITION startAfter = nullptr) const;
 
@@ -196,8 +206,9 @@ private:
     };
     static Node* Prev(const Node* n) { return reinterpret_cast<Node*>(n->nPrev & ~UINT_PTR(1)); }
     static void SetPrev(Node* n, Node* p) { n->nPrev = reinterpret_cast<UINT_PTR>(p) | (n->nPrev & 1); }
-    static void FreeNode(Node* n);
+    void FreeNode(Node* n);
     POSITION Link(Node* n, bool bAtHead);
     Node* m_pHead = nullptr;
     int m_nCount = 0;
+    int m_nHeapNodes = 0; // nodes not carved from an arena: while there are none, emptying walks nothing
 };

@@ -309,6 +309,15 @@ TEST(SiteReader, ElementsOfAReadingCanBeChangedDeletedAndAdded)
         if (round == 1)
             doc.Clear(); // the other way to let go of it all
     }
+    // Moved within the tree while no element made elsewhere exists: the list node that
+    // holds it now is the heap's, not the arena's.
+    doc.Parse(u"<site><folder/><page name=\"p\"/></site>");
+    CXmlNode* folder = doc.m_root.GetFirstChild();
+    CXmlNode* page = doc.m_root.GetNextChild();
+    doc.m_root.m_children.RemoveAt(doc.m_root.m_children.Find(page));
+    folder->m_children.AddTail(page);
+    page->m_pParent = folder;
+    EXPECT_EQ(Dump(doc.m_root), "site(folder(page[name=p]))");
     doc.Parse(u"<site/>");
     EXPECT_EQ(Dump(doc.m_root), "site");
 }
