@@ -1,5 +1,6 @@
 #include "Archive.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,24 @@ const char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+// n units of a stored text: UTF-16LE when nCharSize is 2, else Windows-1252 bytes.
+void DecodeText(const BYTE* in, size_t n, int nCharSize, WCHAR* out)
+{
+    if (nCharSize == 2) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, in, n * 2);
+        } else {
+            for (size_t k = 0; k < n; ++k)
+                out[k] = static_cast<char16_t>(in[2 * k] | (in[2 * k + 1] << 8));
+        }
+        return;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const BYTE c = in[k];
+        out[k] = (c >= 0x80 && c <= 0x9F) ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
+    }
+}
 
 const char* CauseText(int cause)
 {
@@ -377,14 +396,8 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
     return done;
 }
 
-void CArchive::EnsureRead(void* lpBuf, UINT n)
+void CArchive::EnsureReadSlow(void* lpBuf, UINT n)
 {
-    if (IsLoading() && m_nMax - m_nCur >= n) { // the usual case: all of it is buffered
-        std::memcpy(lpBuf, m_buf.data() + m_nCur, n);
-        m_nCur += n;
-        m_nOffset += n;
-        return;
-    }
     if (Read(lpBuf, n) != n)
         ThrowError(CArchiveException::endOfFile);
 }
@@ -556,6 +569,21 @@ CArchive& CArchive::operator>>(CString& s)
         }
     }
 haveLength:
+    const size_t nBytes = static_cast<size_t>(nLength) * static_cast<size_t>(nCharSize);
+    if (nLength == 0) {
+        s.Empty();
+        return *this;
+    }
+    if (m_nMax - m_nCur >= nBytes) {
+        // The usual case: the whole text is buffered, and is decoded from there at once.
+        CString out;
+        WCHAR* p = out.GetBufferSetLength(static_cast<int>(nLength));
+        DecodeText(m_buf.data() + m_nCur, nLength, nCharSize, p);
+        m_nCur += nBytes;
+        m_nOffset += nBytes;
+        s = std::move(out);
+        return *this;
+    }
     // Read in chunks so that a claimed length the data cannot hold fails without a huge allocation.
     CString out;
     BYTE chunk[8192];
@@ -564,15 +592,7 @@ haveLength:
         UINT units = static_cast<UINT>(std::min<DWORD>(nLength - done, sizeof(chunk) / 2));
         EnsureRead(chunk, units * static_cast<UINT>(nCharSize));
         WCHAR* p = out.GetBufferSetLength(static_cast<int>(done + units)) + done;
-        if (nCharSize == 2) {
-            for (UINT k = 0; k < units; ++k)
-                p[k] = static_cast<char16_t>(chunk[2 * k] | (chunk[2 * k + 1] << 8));
-        } else {
-            for (UINT k = 0; k < units; ++k) {
-                BYTE c = chunk[k];
-                p[k] = (c >= 0x80 && c <= 0x9F) ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
-            }
-        }
+        DecodeText(chunk, units, nCharSize, p);
         done += units;
     }
     s = std::move(out);

@@ -143,7 +143,17 @@ public:
 
     UINT Read(void* lpBuf, UINT nMax);       // returns what was there, possibly less
     void Write(const void* lpBuf, UINT nMax);
-    void EnsureRead(void* lpBuf, UINT n);    // throws endOfFile when the data ends first
+    // Throws endOfFile when the data ends first.
+    void EnsureRead(void* lpBuf, UINT n)
+    {
+        if (IsLoading() && m_nMax - m_nCur >= n) { // the usual case inline: all of it is buffered
+            __builtin_memcpy(lpBuf, m_buf.data() + m_nCur, n);
+            m_nCur += n;
+            m_nOffset += n;
+            return;
+        }
+        EnsureReadSlow(lpBuf, n);
+    }
 
     DWORD ReadCount();
     void WriteCount(DWORD dwCount);
@@ -180,6 +190,7 @@ public:
 
 private:
     void FillBuffer(UINT nNeeded);
+    void EnsureReadSlow(void* lpBuf, UINT n);
 
     CFile* m_pFile;
     UINT m_nMode;

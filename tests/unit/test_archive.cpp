@@ -31,7 +31,7 @@ TEST(Archive, StringFormsAtTheirLengthEdges)
         PutString(want, text);
         EXPECT_EQ(Store([&](CArchive& ar) { ar << CString(text); }), want) << n;
         Load(want, [&](CArchive& ar) {
-            CString s;
+            CString s(u"what was there before");
             ar >> s;
             EXPECT_EQ(s.str(), text) << n;
         });
