@@ -4,10 +4,7 @@
 
 #include "GeneralPage.h"
 #include "PropertySheet.h"
-#if __has_include("StylePage.h")
 #include "StylePage.h"
-#define TD_HAVE_STYLE_PAGE 1
-#endif
 
 BOOL EditProperties(HWND hParent, CMenuItemArray& items, CMenuStyle& style, CXmlDocument& siteRoot)
 {
@@ -16,23 +13,16 @@ BOOL EditProperties(HWND hParent, CMenuItemArray& items, CMenuStyle& style, CXml
 
     CGeneralPage general;
     general.m_psp.dwFlags |= PSP_HASHELP;
-    sheet.AddPage(&general);
-#ifdef TD_HAVE_STYLE_PAGE
     CStylePage stylePage;
     stylePage.m_psp.dwFlags |= PSP_HASHELP;
+    sheet.AddPage(&general);
     sheet.AddPage(&stylePage);
-#endif
 
     general.m_arrItems.SetSize(items.GetSize());
     for (INT_PTR i = 0; i < items.GetSize(); ++i)
         general.m_arrItems[i] = items[i];
     general.m_pSiteTree = &siteRoot;
-#ifdef TD_HAVE_STYLE_PAGE
-    ForEachSetting([&](auto use, auto field) {
-        if constexpr (decltype(use)::value == settingStylePage)
-            field(stylePage) = field(style);
-    });
-#endif
+    CopyStyleSettings(style, stylePage);
 
     if (sheet.DoModal() != IDOK)
         return FALSE;
@@ -40,11 +30,6 @@ BOOL EditProperties(HWND hParent, CMenuItemArray& items, CMenuStyle& style, CXml
     items.SetSize(general.m_arrItems.GetSize());
     for (INT_PTR i = 0; i < general.m_arrItems.GetSize(); ++i)
         items[i] = general.m_arrItems[i];
-#ifdef TD_HAVE_STYLE_PAGE
-    ForEachSetting([&](auto use, auto field) {
-        if constexpr (decltype(use)::value == settingStylePage)
-            field(style) = field(stylePage);
-    });
-#endif
+    CopyStyleSettings(stylePage, style);
     return TRUE;
 }

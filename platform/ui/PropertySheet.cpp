@@ -341,6 +341,30 @@ INT_PTR CPropertySheet::DoModal()
         QObject::connect(new QShortcut(QKeySequence(Qt::Key_F1), &window), &QShortcut::activated,
                          [this] { PressButton(PSBTN_HELP); });
 
+    // Ctrl+Tab and Ctrl+Page Down show the next page, with Shift or Page Up the one before, round
+    // the end, as in any tabbed dialog; the focus goes to the first control of the page shown.
+    const auto switchBy = [this](int nStep) {
+        const int nCount = GetPageCount();
+        if (!m_pState || nCount < 2 || !SetActivePage((m_nActive + nStep + nCount) % nCount))
+            return;
+        if (QWidget* page = GetActivePage()->GetWidget()) {
+            QWidget* first = page->nextInFocusChain();
+            while (first != page && (!page->isAncestorOf(first) || !first->isVisibleTo(page) ||
+                                     !first->isEnabled() || !(first->focusPolicy() & Qt::TabFocus)))
+                first = first->nextInFocusChain();
+            if (first != page)
+                first->setFocus(Qt::TabFocusReason);
+        }
+    };
+    const std::pair<QKeySequence, int> steps[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                                  {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                                  {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+    for (const auto& step : steps) {
+        const int nStep = step.second;
+        QObject::connect(new QShortcut(step.first, &window), &QShortcut::activated, [switchBy, nStep] { switchBy(nStep); });
+    }
+
     m_pState = &state;
     QObject::connect(state.tabs, &QTabBar::currentChanged, [this](int nIndex) {
         if (!m_pState->switching)

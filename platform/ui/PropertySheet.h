@@ -15,7 +15,8 @@
 //                   which runs OnCancel)
 //   PSN_HELP        Help or F1, to the page shown, if it has PSP_HASHELP (the Help button is
 //                   enabled for those pages only)
-// Enter in a page presses OK (unless a push button has the focus), as in any dialog. A command
+// Enter in a page presses OK (unless a push button has the focus), as in any dialog; Ctrl+Tab and
+// Ctrl+Page Down show the next page, Ctrl+Shift+Tab and Ctrl+Page Up the one before. A command
 // handler of a page that lets a CException through has it reported in a message box.
 #include "Dialog.h"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The help manual beside the module: a PDF with its pages and one picture per picture of the
-# text, the ones of windows that exist taken from the real windows.
+# text, each taken from the real window.
 set -u
 PDF=$1
 MANUAL=$2
@@ -16,7 +16,11 @@ check "each chapter starts a page ($pages pages, $chapters chapters)" '[ "$pages
 pictures=$(grep -c "^!\[" "$MANUAL")
 images=$(grep -a -o "/Subtype */Image" "$PDF" | wc -l)
 check "every picture of the manual is in the PDF ($images of $pictures)" '[ "$pictures" -gt 0 ] && [ "$images" -ge "$pictures" ]'
-check "the General page is pictured from the real sheet" '[ -s "$PICTURES/general.png" ] && head -c 8 "$PICTURES/general.png" | grep -q PNG'
+# Each picture the text shows is taken from the real window: the sheet's two pages, the link
+# dialog, the page picker and the palette.
+for name in $(grep -o -E '^!\[[^]]*\]\([^)]+\)' "$MANUAL" | sed -E 's/.*\(([^)]+)\)/\1/'); do
+    check "$name is rendered from its window" '[ -s "$PICTURES/$name" ] && head -c 8 "$PICTURES/$name" | grep -q PNG'
+done
 check "the PDF carries the title" 'grep -a -q "/Title" "$PDF"'
 echo "$fails failed"
 [ $fails -eq 0 ]

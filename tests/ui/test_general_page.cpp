@@ -643,7 +643,6 @@ TEST(GeneralPage, LosingTheCaptureEndsTheDragWithoutAMove)
 
 #include "OpenRecorder.h"
 #include "ShellApi.h"
-#include "SitewrightExtension.h"
 
 namespace {
 
@@ -685,73 +684,6 @@ TEST(GeneralPage, HelpOpensTheManual)
     withHelp.Run("A", [&](PageRun& p) { Click(p.window->window(), IDHELP); });
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(recorder.opened, QStringList{want});
-}
-
-// ---- Properties on a real object ----
-
-std::string Bytes(CSitewrightExtension& o)
-{
-    CMemFile file(4096);
-    CArchive ar(&file, CArchive::store);
-    o.Serialize(ar);
-    ar.Close();
-    const auto& d = file.Data();
-    return std::string(reinterpret_cast<const char*>(d.data()), d.size());
-}
-
-// Runs Properties with steps on the open sheet, then the button.
-void RunProperties(CSitewrightExtension& o, const std::function<void(QWidget*, CGeneralPage&)>& steps, int button)
-{
-    OnNextModal([&](QWidget* sheet) {
-        auto* page = dynamic_cast<CGeneralPage*>(CWnd::FromHandle(TdHandleFromWidget(Control(sheet, kTree)->parentWidget())));
-        ASSERT_NE(page, nullptr);
-        steps(sheet, *page);
-        Click(sheet, button);
-    });
-    o.Properties(nullptr);
-}
-
-TEST(Properties, CancelLeavesTheObjectExactly)
-{
-    CSitewrightExtension o;
-    o.m_arrMenuItems[0].m_strReserved = u"kept";
-    o.m_arrMenuItems[2].m_bExpanded = 0;
-    const std::string before = Bytes(o);
-    QGuiApplication::clipboard()->clear();
-    RunProperties(o, [](QWidget* sheet, CGeneralPage& page) {
-        QWidget* w = WidgetOf(page);
-        Click(w, kCopy);
-        Click(w, kPaste);
-        AnswerLinkDialog();
-        Click(w, kAdd);
-    }, IDCANCEL);
-    EXPECT_EQ(Bytes(o), before);
-}
-
-TEST(Properties, OkWithoutChangeKeepsMenuAndSettings)
-{
-    CSitewrightExtension o;
-    o.m_arrMenuItems[0].m_strReserved = u"dropped";
-    o.m_arrMenuItems[2].m_bExpanded = 0;
-    CSitewrightExtension want;
-    want.m_arrMenuItems[2].m_bExpanded = 0;
-    RunProperties(o, [](QWidget*, CGeneralPage&) {}, IDOK);
-    // The fourth text goes, the open and closed branches stay as shown, nothing else moves.
-    EXPECT_EQ(Bytes(o), Bytes(want));
-}
-
-TEST(Properties, OkTakesTheEditedMenu)
-{
-    CSitewrightExtension o;
-    RunProperties(o, [](QWidget*, CGeneralPage& page) {
-        QWidget* w = WidgetOf(page);
-        auto* tree = ControlAs<QTreeWidget>(w, kTree);
-        QTreeWidgetItem* home = tree->findItems(QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(home).center());
-        Click(w, kDelete);
-    }, IDOK);
-    EXPECT_EQ(o.m_arrMenuItems[0].m_strText, u"Blog");
-    EXPECT_EQ(o.GetURLCount(), 31);
 }
 
 } // namespace

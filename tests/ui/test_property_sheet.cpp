@@ -209,4 +209,37 @@ TEST(PropertySheet, EnterPressesOkAndHelpGoesToThePageShown)
     EXPECT_EQ(g_log, (std::vector<std::string>{"numbers made", "numbers help", "numbers ok"}));
 }
 
+// The keys of a tabbed dialog step through the pages, round the end, onto each page's first
+// control; a page that refuses to be left keeps the sheet, as a click on its tab does.
+TEST(PropertySheet, KeysStepThroughThePages)
+{
+    Sheet s;
+    std::vector<std::string> seen;
+    s.Run([&](QWidget* w) {
+        const auto where = [&] {
+            QWidget* focus = QApplication::focusWidget();
+            return std::to_string(Tabs(w)->currentIndex()) + ":" +
+                   std::to_string(focus ? GetDlgCtrlID(TdWindowOfWidget(focus)) : 0);
+        };
+        Control(w, 30)->setFocus();
+        const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Tab, Qt::ControlModifier},          {Qt::Key_Tab, Qt::ControlModifier},
+            {Qt::Key_PageUp, Qt::ControlModifier},       {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+            {Qt::Key_PageDown, Qt::ControlModifier},
+        };
+        for (const auto& [key, modifiers] : keys) {
+            Key(w, key, modifiers);
+            seen.push_back(where());
+        }
+        Key(w, Qt::Key_PageUp, Qt::ControlModifier);
+        Type(w, 30, "many");
+        OnNextModal([](QWidget* box) { Key(box, Qt::Key_Return); });
+        Key(w, Qt::Key_Tab, Qt::ControlModifier);
+        WaitFor([&] { return QApplication::activeModalWidget() == w; });
+        seen.push_back(std::to_string(Tabs(w)->currentIndex()));
+        Click(w, IDCANCEL);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:31", "0:30", "1:31", "0:30", "1:31", "0"}));
+}
+
 } // namespace
