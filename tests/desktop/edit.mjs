@@ -1,7 +1,9 @@
 // `tierdrop-host edit` as a user runs it, on an X display (DISPLAY) with xdotool: the sheet
-// opens on a new project, an item is dragged onto another, F1 asks the desktop to open the
-// manual (a stand-in opener records it), a mnemonic moves an item up, Enter presses OK; then
-// `publish`, and the page in Chromium shows the new menu.
+// opens on a new project; an item is added by typing in the link dialog, another is linked to a
+// page chosen in the page picker, an item is dragged onto another, a mnemonic moves one up, a
+// colour is chosen on the Style page, Help on both pages asks the desktop to open the manual (a
+// stand-in opener records it), and Enter presses OK; then `publish`, and the page in Chromium
+// shows the new menu with its levels, links and colour.
 //   node tests/desktop/edit.mjs TIERDROP-HOST TDP-EDIT
 // Waits are for windows and states, each with an upper bound; nothing sleeps a fixed time.
 import assert from 'node:assert/strict';
@@ -26,6 +28,32 @@ async function until(what, check, ms = 30000) {
     if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
     await new Promise((r) => setTimeout(r, 50));
   }
+}
+
+// The windows of the edit process that show, by name.
+const shown = (pid) => {
+  try {
+    return xdo('search', '--onlyvisible', '--pid', pid).split('\n').filter(Boolean);
+  } catch {
+    return []; // xdotool finds none
+  }
+};
+const named = (name) => {
+  try {
+    return xdo('search', '--onlyvisible', '--name', `^${name}$`).split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+};
+// A dialog of that caption appears; the keys then go to it.
+async function opens(name) {
+  return until(`"${name}" to open`, () => named(name)[0]);
+}
+// It has gone. No window manager here hands the keyboard back to the window below, so the test
+// does as one would; else that window's shortcuts (F1, Ctrl+Page Down) would not reach it.
+async function closes(name, below) {
+  await until(`"${name}" to close`, () => named(name).length === 0);
+  xdo('windowfocus', '--sync', below);
 }
 
 // The screen's pixels, from xwd's dump of the root window.
@@ -104,7 +132,21 @@ try {
   assert.ok(rows, 'the selection shows in the tree');
   const rowHeight = Math.round((rows.bottom - rows.top + 1) / 2);
   const rowY = (n) => rows.top + rowHeight * n + Math.round(rowHeight / 2);
-  // Rows: Menu 0, Home 1, About 2, Contact 3. Contact is dragged onto About.
+  // Rows: Menu 0, Home 1, About 2, Contact 3.
+  // With Menu selected, Insert adds an item at the end: its text and web address typed in the
+  // link dialog (Alt+X the text, Alt+L the kind of link, which puts the keys on the address).
+  xdo('key', 'Home');
+  xdo('key', 'Insert');
+  await opens('Add Menu Item');
+  xdo('key', 'alt+x');
+  xdo('type', 'Shop');
+  xdo('key', 'alt+l', 'Up'); // "Page in this project" -> "External web address"
+  xdo('type', 'https://example.com/shop');
+  xdo('key', 'Return');
+  await closes('Add Menu Item', wid);
+  await stable();
+
+  // Contact is dragged onto About.
   xdo('mousemove', '--sync', x, rowY(3));
   xdo('mousedown', 1);
   for (let step = 1; step <= 4; ++step) xdo('mousemove', '--sync', x + 3 * step, rowY(3) - 2 * step);
@@ -112,17 +154,49 @@ try {
   xdo('mouseup', 1);
 
   xdo('key', 'F1');
-  const help = await until('the manual to be opened', () => fs.existsSync(opened) && fs.readFileSync(opened, 'utf8'));
-  assert.equal(help.trim(), pathToFileURL(path.join(path.dirname(host), 'Tierdrop.pdf')).href);
+  const manual = pathToFileURL(path.join(path.dirname(host), 'Tierdrop.pdf')).href;
+  const helps = (n) => fs.existsSync(opened) && fs.readFileSync(opened, 'utf8').trim().split('\n').length >= n;
+  await until('the manual to be opened', () => helps(1));
 
-  // About, with Contact now below it, goes up by its button's mnemonic; then Enter is OK.
+  // About, with Contact now below it, goes up by its button's mnemonic.
   xdo('mousemove', '--sync', x, rowY(2));
   xdo('click', 1);
   const beforeUp = await stable();
   xdo('key', 'alt+u'); // the button clicks a moment later, as Qt clicks from the keyboard
   await until('About to move up', () => changedRows(beforeUp, screen(), x));
   await stable();
+
+  // Rows now: Menu, About (folded, as a moved branch is), Home, Shop. Home is linked to the page
+  // "contact" chosen in the page picker: its list holds the project's pages, "index" selected;
+  // the keys go from its OK button back to the list.
+  xdo('mousemove', '--sync', x, rowY(2));
+  xdo('click', 1);
+  xdo('key', 'F2');
+  const link = await opens('Edit Menu Item');
+  xdo('key', 'alt+s');
+  await opens('Select Page');
+  xdo('key', 'shift+Tab', 'Down', 'Down'); // index -> about -> contact
   xdo('key', 'Return');
+  await closes('Select Page', link);
+  xdo('key', 'Return');
+  await closes('Edit Menu Item', wid);
+
+  // The Style page: Help there too, then the menu's background from the palette, by the keys.
+  xdo('key', 'ctrl+Next');
+  xdo('key', 'F1');
+  await until('the manual to be opened from the Style page', () => helps(2));
+  for (let i = 0; i < 8; ++i) xdo('key', 'Tab'); // font, size, style, four paddings, effect
+  xdo('key', 'space'); // the Background button opens its palette
+  await until('the palette to open', () => shown(edit.pid).length === 2);
+  // Its current colour is not one of the palette's: the first Right goes to "More Colors...",
+  // the next to the first colour, the third to "Midnight Blue".
+  xdo('key', 'Right', 'Right', 'Right', 'Return');
+  await until('the palette to close', () => shown(edit.pid).length === 1);
+  xdo('windowfocus', '--sync', wid); // as closes() does
+  assert.deepEqual(fs.readFileSync(opened, 'utf8').trim().split('\n'), [manual, manual]);
+
+  // From the colour button back to the effect list, where Enter presses OK.
+  xdo('key', 'shift+Tab', 'Return');
   const { code } = await until('edit to end', () => Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 200))]));
   assert.equal(code, 0, err);
   assert.match(out, /the object changed; saved/);
@@ -138,9 +212,15 @@ try {
   const page = await browser.newPage();
   await page.goto(pathToFileURL(path.join(site, 'index.html')).href);
   const id = await firstMenuId(page);
+  const link = (text) => page.getAttribute(`#${id} > ul > li > a:text-is("${text}")`, 'href');
+  assert.equal(await link('Home'), './contact.html');
+  assert.equal(await link('Shop'), 'https://example.com/shop');
+  assert.equal(
+    await page.evaluate((wid) => getComputedStyle(document.querySelector(`#${wid} > ul.dl-menu`)).backgroundColor, id),
+    'rgb(25, 25, 112)');
   await page.click('.dl-trigger');
   await settled(page, id);
-  assert.deepEqual((await menuState(page, id)).entries, ['About', 'Home']);
+  assert.deepEqual((await menuState(page, id)).entries, ['About', 'Home', 'Shop']);
   await page.click(`#${id} > ul > li > a:text-is("About")`);
   await settled(page, id);
   const st = await menuState(page, id);
