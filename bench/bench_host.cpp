@@ -1,8 +1,9 @@
 // The host driver on menus of a million items, run as the user runs it: `get html` on a flat
 // menu and `publish` of a menu in chains 100 deep. Wall time per run and the peak resident
 // memory of the host process are reported; the peak is also given per byte of the published
-// page. With TD_BASE_HOST naming another build's tierdrop-host, the same runs are made with
-// it in the same process, so the two are compared as ratios from one run.
+// page. With TD_BASE_HOST naming another build's tierdrop-host, `get html` is run with it
+// too in the same process, so the two are compared as ratios from one run (a build whose
+// link rewriting is quadratic would take hours to publish the deep menu, so it does not).
 #include <benchmark/benchmark.h>
 
 #include "SitewrightExtension.h"
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -26,14 +28,26 @@ namespace {
 
 constexpr int kItems = 1000000;
 
+// A folder of this run's own, removed with what is in it when the run ends: the projects
+// and the published page come to about a gigabyte. The name is kept in plain characters,
+// which are still there when the handler runs at exit.
+char g_folder[] = "/tmp/td-bench-host-XXXXXX";
+
+void RemoveFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(g_folder, ec);
+}
+
 std::string Folder()
 {
-    static std::string dir = [] {
-        char templ[] = "/tmp/td-bench-host-XXXXXX";
-        const char* made = ::mkdtemp(templ);
-        return std::string(made ? made : "/tmp");
+    static const bool made = [] {
+        if (!::mkdtemp(g_folder))
+            return false;
+        std::atexit(RemoveFolder);
+        return true;
     }();
-    return dir;
+    return made ? std::string(g_folder) : std::string("/tmp");
 }
 
 std::string ThisHost()
@@ -158,11 +172,11 @@ const bool kRegistered = [] {
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_HostPublish/deep/" + name).c_str(), Publish, path)
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_HostPublish/deep/this", Publish, hosts.front().second)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 
