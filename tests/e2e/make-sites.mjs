@@ -95,9 +95,9 @@ for (let t = 1; t < 28; t++) {
   big.push(`Top ${t}`);
   if (t > 4) continue;
   for (let c = 1; c <= 4; c++) {
-    big.push(`\tSection ${t}.${c}`);
+    big.push(`\tGroup ${t}.${c}`);
     for (let g = 1; g <= 4; g++) {
-      big.push(`\t\tPart ${t}.${c}.${g}`);
+      big.push(`\t\tEntry ${t}.${c}.${g}`);
       for (let l = 1; l <= 3; l++) big.push(`\t\t\t${t === 1 && c === 1 && g === 1 && l === 1 ? longText : `Leaf ${t}.${c}.${g}.${l}`}`);
     }
   }
@@ -108,8 +108,8 @@ phonePages.forEach((page, i) => run(edit, phone, '--page', page, '--animation', 
 hostRun('publish', phone, path.join(out, 'phone'));
 m.phone = {
   dir: 'phone', pages: phonePages.map((p) => `${p}.html`), items: big.length, longText,
-  // Top 1 > Section 1.1 > Part 1.1.1 holds the long text at the fourth level.
-  path: ['Top 1', 'Section 1.1', 'Part 1.1.1'],
+  // Top 1 > Group 1.1 > Entry 1.1.1 holds the long text at the fourth level.
+  path: ['Top 1', 'Group 1.1', 'Entry 1.1.1'],
 };
 
 // Texts as typed: an emoji, an address and a target with quotes and angle brackets.
