@@ -387,7 +387,7 @@ COLORREF SetBkColor(HDC hDC, COLORREF color)
 {
     TdDeviceContext* dc = DC(hDC);
     if (!dc)
-        return 0xFFFFFFFF; // CLR_INVALID
+        return CLR_INVALID;
     COLORREF previous = dc->clrBk;
     dc->clrBk = color;
     return previous;
@@ -396,14 +396,14 @@ COLORREF SetBkColor(HDC hDC, COLORREF color)
 COLORREF GetBkColor(HDC hDC)
 {
     TdDeviceContext* dc = DC(hDC);
-    return dc ? dc->clrBk : 0xFFFFFFFF;
+    return dc ? dc->clrBk : CLR_INVALID;
 }
 
 COLORREF SetTextColor(HDC hDC, COLORREF color)
 {
     TdDeviceContext* dc = DC(hDC);
     if (!dc)
-        return 0xFFFFFFFF;
+        return CLR_INVALID;
     COLORREF previous = dc->clrText;
     dc->clrText = color;
     return previous;
@@ -412,7 +412,7 @@ COLORREF SetTextColor(HDC hDC, COLORREF color)
 COLORREF GetTextColor(HDC hDC)
 {
     TdDeviceContext* dc = DC(hDC);
-    return dc ? dc->clrText : 0xFFFFFFFF;
+    return dc ? dc->clrText : CLR_INVALID;
 }
 
 int SetBkMode(HDC hDC, int mode)

@@ -135,6 +135,8 @@ inline BOOL GetTextExtentPoint32(HDC hDC, LPCWSTR lpString, int c, SIZE* psizl)
     return GetTextExtentPoint32W(hDC, lpString, c, psizl);
 }
 TDAPI int GetDeviceCaps(HDC hDC, int nIndex);
+// The colour functions' answer for a handle that is not a device context.
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 TDAPI COLORREF SetBkColor(HDC hDC, COLORREF color);
 TDAPI COLORREF GetBkColor(HDC hDC);
 
