@@ -267,6 +267,13 @@ TdFont::~TdFont()
             dc->hFont = StockFont(SYSTEM_FONT);
 }
 
+QFont TdQFont(HFONT hFont)
+{
+    TdFont* f = Font(hFont);
+    const ResolvedFont* r = f ? Resolve(f) : nullptr;
+    return r ? r->font : QFont();
+}
+
 HDC TdCreateImageDC(QImage* pImage)
 {
     return pImage ? NewDC(pImage) : nullptr;

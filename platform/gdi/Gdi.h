@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class QFont;
 class QImage;
 class CWnd;
 class CFont;
@@ -111,6 +112,9 @@ TDAPI int TdScreenDpiY();
 
 // A device context over an image the caller owns and keeps alive until DeleteDC.
 TDAPI HDC TdCreateImageDC(QImage* pImage);
+// The Qt font a font handle draws with, for widgets that show text in it; Qt's default font
+// for a handle that is not a font.
+TDAPI QFont TdQFont(HFONT hFont);
 TDAPI QImage* TdImageFromDC(HDC hDC); // null for the screen
 
 // Any window gives a context that measures like the screen (windows paint in their own

@@ -574,27 +574,6 @@ void TdApplyMinMax(HWND h)
                           std::max(0, static_cast<int>(mmi.ptMinTrackSize.y) - extra.height()));
 }
 
-QFont TdQFont(HFONT hFont)
-{
-    LOGFONTW lf{};
-    QFont f;
-    if (hFont && GetObjectW(hFont, sizeof lf, &lf) == sizeof lf) {
-        int n = 0;
-        while (n < LF_FACESIZE && lf.lfFaceName[n])
-            ++n;
-        if (n)
-            f.setFamily(QString::fromUtf16(lf.lfFaceName, n));
-        if (lf.lfHeight < 0)
-            f.setPixelSize(-lf.lfHeight);
-        else if (lf.lfHeight > 0)
-            f.setPixelSize(lf.lfHeight * 4 / 5);
-        if (lf.lfWeight >= 600)
-            f.setBold(true);
-        f.setItalic(lf.lfItalic != 0);
-    }
-    return f;
-}
-
 // ---- the window functions ----
 
 BOOL IsWindow(HWND hWnd)

@@ -64,8 +64,6 @@ void TdNotifyParentCommand(HWND hControl, UINT nCode);
 LRESULT TdNotifyParent(HWND hControl, NMHDR* pHeader);
 // Asks WM_GETMINMAXINFO and applies the minimum tracking size to a top-level window.
 void TdApplyMinMax(HWND hWnd);
-// The Qt font of a font handle (its face and pixel height).
-QFont TdQFont(HFONT hFont);
 // The widget of a control kind made by the control layer (Controls.cpp).
 QWidget* TdMakeControlWidget(TdKind kind, DWORD style, QWidget* parent);
 // Text of a control as the original platform reads and writes it.
