@@ -124,6 +124,10 @@ check "a publish folder under a file is refused with a message" '[ $rc -ne 0 ] &
 AS=()
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null && AS=(setpriv --reuid=65534 --regid=65534 --clear-groups) || AS=(none)
+  # A checkout below a folder only root may enter (mktemp -d makes one) keeps nobody from the host.
+  if [ "${AS[0]}" != none ] && ! "${AS[@]}" "$HOST" --version >/dev/null 2>&1; then
+    AS=(none)
+  fi
 fi
 if [ "${AS[0]:-}" != none ]; then
   chmod 755 "$T" && chmod 644 "$T/p.tdp"
@@ -133,7 +137,7 @@ if [ "${AS[0]:-}" != none ]; then
   out=$("${AS[@]}" "$HOST" publish "$T/p.tdp" "$T/perm/js" --folder 'js|ro' 2>&1); rc=$?
   check "a script folder that cannot be written is reported" '[ $rc -ne 0 ] && echo "$out" | grep -q "could not be written: modernizr.custom.js is missing"'
 else
-  echo "skipped: permission checks (root without setpriv)"
+  echo "skipped: permission checks (root, and no other user here can run the host)"
 fi
 out=$(TIERDROP_JQUERY=$T/nothing.js "$HOST" publish "$T/p.tdp" "$T/nojq" 2>&1); rc=$?
 check "a missing jQuery is reported and nothing is published" '[ $rc -ne 0 ] && echo "$out" | grep -q "TIERDROP_JQUERY" && [ ! -e "$T/nojq" ]'
