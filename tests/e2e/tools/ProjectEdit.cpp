@@ -1,13 +1,13 @@
 // tdp-edit: changes settings of objects in a host project file (.tdp) that the host can only
 // change through the property sheet. The project is read and written by the host's project unit,
 // the objects through their own Serialize, so everything else in the file stays as it was.
+#include "MenuOutline.h"
 #include "OutputText.h"
 #include "Project.h"
 #include "SitewrightExtension.h"
 
 #include <algorithm>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,31 +58,23 @@ int InRange(const std::string& s, const std::string& what, int low, int high)
     return v;
 }
 
-// The menu file: depth from the leading tabs, then text, address and target between tabs.
+// The menu file, an outline as `tierdrop-host menu` reads it; items as that file gives them.
 void ReadMenu(const std::string& path, CMenuItemArray& menu)
 {
-    std::istringstream in(ReadFile(path));
+    Outline outline;
+    try {
+        outline = ReadOutline(ReadFile(path));
+    } catch (const HostError& e) {
+        throw HostError{path + ": " + e.message};
+    }
     CMenuItemArray items;
     std::vector<CMenuItemArray*> levels{&items};
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const size_t depth = line.find_first_not_of('\t');
-        if (depth == std::string::npos)
-            continue;
-        if (depth >= levels.size())
-            throw HostError{path + ":" + std::to_string(n) + ": an item can be at most one level below the one before"};
-        std::vector<std::string> fields;
-        std::istringstream parts(line.substr(depth));
-        for (std::string f; std::getline(parts, f, '\t');)
-            fields.push_back(f);
-        fields.resize(3);
+    for (const OutlineEntry& e : outline) {
         CMenuItem item;
-        item.m_strText = CString::FromUtf8(fields[0]);
-        item.m_strUrl = CString::FromUtf8(fields[1]);
-        item.m_strTarget = CString::FromUtf8(fields[2]);
-        levels.resize(depth + 1);
+        item.m_strText = CString::FromUtf8(e.text);
+        item.m_strUrl = CString::FromUtf8(e.url);
+        item.m_strTarget = CString::FromUtf8(e.target);
+        levels.resize(static_cast<size_t>(e.depth) + 1);
         CMenuItemArray& level = *levels.back();
         const int i = level.Add(item);
         levels.push_back(&level.ElementAt(i).m_arrChildren);
