@@ -1,4 +1,5 @@
 #include "StylePage.h"
+#include "Contrast.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ IMPLEMENT_DYNAMIC(CStylePage, CPropertyPage)
 BEGIN_MESSAGE_MAP(CStylePage, CPropertyPage)
     ON_CBN_SELCHANGE(5043, OnSelChangeFontName)
     ON_CBN_SELCHANGE(5042, OnSelChangeFontSize)
+    ON_MESSAGE(UWM_COLOR_CHANGED, OnColorChanged)
+    ON_MESSAGE(UWM_COLOR_ENDOK, OnColorEnded)
+    ON_MESSAGE(UWM_COLOR_ENDCANCEL, OnColorEnded)
 END_MESSAGE_MAP()
 
 CStylePage::CStylePage() : CPropertyPage(IDD) {}
@@ -91,7 +95,31 @@ BOOL CStylePage::OnInitDialog()
     m_spinIconSize.SetRange(0, 999);
     m_spinBorderRadius.SetRange(0, 500);
     m_spinBorderWidth.SetRange(0, 99);
+    UpdateContrast();
     return TRUE;
+}
+
+LRESULT CStylePage::OnColorChanged(WPARAM wParam, LPARAM lParam)
+{
+    UpdateContrast(static_cast<int>(lParam), static_cast<COLORREF>(wParam));
+    return 0;
+}
+
+LRESULT CStylePage::OnColorEnded(WPARAM, LPARAM)
+{
+    UpdateContrast();
+    return 0;
+}
+
+void CStylePage::UpdateContrast(int nPickerId, COLORREF clrShown)
+{
+    auto colour = [&](CColorPicker& picker) {
+        return nPickerId != 0 && picker.GetDlgCtrlID() == nPickerId ? clrShown : picker.GetColor();
+    };
+    // Only informs: every choice stays allowed.
+    SetDlgItemText(IDC_CONTRAST_TEXT, TdContrastNote(u"Text on background", colour(m_btnText), colour(m_btnBackground)));
+    SetDlgItemText(IDC_CONTRAST_HOVER, TdContrastNote(u"Text hover on background hover", colour(m_btnTextHover),
+                                                      colour(m_btnBackgroundHover)));
 }
 
 void CStylePage::OnSelChangeFontName()

@@ -12,6 +12,8 @@ class CStylePage : public CPropertyPage {
     DECLARE_DYNAMIC(CStylePage)
 public:
     enum { IDD = 31781 };
+    // The two read-only lines below the colours that tell how readable they are.
+    enum { IDC_CONTRAST_TEXT = 5090, IDC_CONTRAST_HOVER = 5091 };
 
     CStylePage();
     ~CStylePage() override;
@@ -62,5 +64,11 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnSelChangeFontName();
     void OnSelChangeFontSize();
+    // A picker's colour changed, or its palette shows another one for the moment.
+    LRESULT OnColorChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnColorEnded(WPARAM wParam, LPARAM lParam);
+    // Tells the contrast of each text colour on its background; the colour of `nPickerId`, when
+    // given, is taken as `clrShown` rather than the picker's own.
+    void UpdateContrast(int nPickerId = 0, COLORREF clrShown = 0);
     DECLARE_MESSAGE_MAP()
 };

@@ -1,5 +1,6 @@
 // Publishing: the `publish` command, the page around each object's output, and the `get`
 // WHATs of the published texts.
+#include "ColourWarnings.h"
 #include "HostApp.h"
 #include "Publish.h"
 #include "Smartlinks.h"
@@ -440,6 +441,7 @@ const RegisterHostCommand kPublish{HostCommand{
         PageOptions options = PageOptionsFrom(c.args);
         CProject project(c.module);
         project.Load(c.args.positional[0]);
+        WarnUnreadableColours(project, std::cerr);
         std::vector<int> widths;
         if (c.args.Has("--breakpoints"))
             widths = ParseWidths(c.args.Get("--breakpoints"));

@@ -642,6 +642,11 @@ Outline ReadObjectMenu(CExtensionObject& o)
     return ReadStored(o).menu;
 }
 
+std::vector<BYTE> StoredSettings(CExtensionObject& o)
+{
+    return ReadStored(o).rest;
+}
+
 void ReplaceObjectMenu(CExtensionObject& o, const Outline& menu)
 {
     const StoredMenu old = ReadStored(o);

@@ -39,6 +39,8 @@ bool LooksLikeHtml(std::string_view text);
 
 // The menu of an object, read from its stored data.
 Outline ReadObjectMenu(CExtensionObject& object);
+// The object's stored data after its item list: its style settings, in their stored order.
+std::vector<BYTE> StoredSettings(CExtensionObject& object);
 // Gives the object `menu` in place of its own, through its stored data: each entry a new item as
 // the editor adds one (its text also kept as the item's text copy, its branch shown unfolded);
 // everything else the object stores stays as it was.

@@ -324,3 +324,36 @@ TEST(StylePageTest, HelpOpensTheManual)
     const QString want = QUrl::fromLocalFile(QString::fromUtf16(CGeneralPage::HelpFilePath(self).GetString())).toString();
     EXPECT_EQ(recorder.opened, QStringList{want});
 }
+
+TEST(StylePageTest, TheContrastOfTheColoursIsToldAsTheyChange)
+{
+    Settings in = NewObject();
+    in.clrText = RGB(0x77, 0x77, 0x77);
+    in.clrBackground = RGB(0xFF, 0xFF, 0xFF);
+    CStylePage page;
+    in.Into(page);
+    const QString grey = QStringLiteral("Text on background: 4.4:1, hard to read; at least 4.5:1 is recommended");
+    RunSheet(page, [&](CPropertySheet& sheet) {
+        EXPECT_EQ(Text(page, CStylePage::IDC_CONTRAST_TEXT), grey);
+        EXPECT_EQ(Text(page, CStylePage::IDC_CONTRAST_HOVER), QStringLiteral("Text hover on background hover: 8.9:1"));
+        // The palette shows black for a moment, is cancelled, then black is taken.
+        page.m_btnText.SendMessage(UWM_COLOR_CHANGED, RGB(0, 0, 0), 0);
+        EXPECT_EQ(Text(page, CStylePage::IDC_CONTRAST_TEXT), QStringLiteral("Text on background: 21:1"));
+        page.m_btnText.SendMessage(UWM_COLOR_ENDCANCEL, in.clrText, 0);
+        EXPECT_EQ(Text(page, CStylePage::IDC_CONTRAST_TEXT), grey);
+        page.m_btnBackgroundHover.SendMessage(UWM_COLOR_ENDOK, RGB(0, 0, 0), 0);
+        EXPECT_EQ(Text(page, CStylePage::IDC_CONTRAST_HOVER),
+                  QStringLiteral("Text hover on background hover: 1:1, hard to read; at least 4.5:1 is recommended"));
+
+        // Read-only lines, named by their label, reached with Tab after the last picker.
+        QWidget* note = page.GetDlgItem(CStylePage::IDC_CONTRAST_TEXT)->GetWidget();
+        EXPECT_EQ(note->accessibleName(), QStringLiteral("Contrast of the menu's colours"));
+        page.GetDlgItem(151)->GetWidget()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), note);
+        sheet.PressButton(PSBTN_OK);
+    });
+    // Never refused: the unreadable choice is kept.
+    EXPECT_EQ(page.m_clrBackgroundHover, RGB(0, 0, 0));
+    EXPECT_EQ(page.m_clrText, in.clrText);
+}
