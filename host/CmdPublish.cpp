@@ -1,6 +1,6 @@
 // Publishing: the `publish` command, the page around each object's output, and the `get`
 // WHATs of the published texts.
-#include "ColourWarnings.h"
+#include "MenuColours.h"
 #include "HostApp.h"
 #include "Publish.h"
 #include "Smartlinks.h"
@@ -269,6 +269,7 @@ struct PublishedObject {
     std::string css;
     std::vector<std::string> breakpointCss; // by breakpoint index
     std::string ready;
+    std::string currentEntryCss; // the mark of the current page's entry
 };
 
 [[noreturn]] void PageFailed(const std::string& path)
@@ -369,6 +370,8 @@ void WritePage(CPageWriter& out, const HostPage& page, const std::vector<std::st
         line("}");
     }
     out += HostMenuStylesheet(ids);
+    for (const auto& o : objects)
+        out += o.currentEntryCss;
     line("</style>");
     line("</head>");
     line("<body>");
@@ -387,6 +390,8 @@ void WritePage(CPageWriter& out, const HostPage& page, const std::vector<std::st
         line("$(document).ready(function () {");
         if (!options.backText.empty())
             line("   $.fn.dlmenu.defaults.backText = " + ScriptString(options.backText) + ";");
+        if (options.openAtTop)
+            line("   $.fn.dlmenu.defaults.openAt = \"top\";");
         for (const auto& o : objects)
             out += o.ready;
         line("});");
@@ -413,6 +418,10 @@ PageOptions PageOptionsFrom(const Args& args)
         throw HostError{"--dir is ltr or rtl, not '" + dir + "'"};
     o.rtl = dir == "rtl";
     o.backText = args.Get("--back-text");
+    const std::string openAt = args.Get("--open-at", "current");
+    if (openAt != "current" && openAt != "top")
+        throw HostError{"--open-at is current or top, not '" + openAt + "'"};
+    o.openAtTop = openAt == "top";
     if (args.Has("--back-text") && o.backText.empty())
         throw HostError{"--back-text wants a text"};
     return o;
@@ -436,8 +445,8 @@ std::vector<int> ParseWidths(const std::string& list)
 const RegisterHostCommand kPublish{HostCommand{
     "publish",
     "publish PROJECT OUTDIR [--folder ENTRY]... [--breakpoints W0,W1,...] [--lang TAG] [--dir ltr|rtl]\n"
-    "          [--back-text TEXT]   publish every page into OUTDIR",
-    {"--folder", "--breakpoints", "--lang", "--dir", "--back-text"}, {}, 2, 2, [](HostContext& c) {
+    "          [--back-text TEXT] [--open-at current|top]   publish every page into OUTDIR",
+    {"--folder", "--breakpoints", "--lang", "--dir", "--back-text", "--open-at"}, {}, 2, 2, [](HostContext& c) {
         PageOptions options = PageOptionsFrom(c.args);
         CProject project(c.module);
         project.Load(c.args.positional[0]);
@@ -460,7 +469,10 @@ const RegisterHostCommand kPublish{HostCommand{
     "file is named with its page and not copied.\n"
     "The pages say they are in the language TAG (default en) and are written right to left with\n"
     "--dir rtl, which mirrors the menus. --back-text gives the text of the menus' back entries\n"
-    "(default: back).\n\n" +
+    "(default: back).\n"
+    "A menu opens at the level that holds the entry of the page it is on, that entry marked in\n"
+    "the menu's hover colours with a bar at its start; --open-at top opens every menu at its top\n"
+    "level.\n\n" +
         std::string(kFolderEntryHelp)}};
 
 // ---- the published texts, one operation each ----
@@ -565,6 +577,9 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
                 p.breakpointCss.push_back(ToUtf8(o.GetBreakPointCSS(0, 0, static_cast<int>(i), 0)));
             }
             p.ready = Replace(ToUtf8(o.GetDocumentReadyScript()), "$ID$", p.id);
+            const MenuColours colours = ReadMenuColours(o);
+            p.currentEntryCss = CurrentEntryStylesheet(p.id, ColourText(colours.textHover),
+                                                       ColourText(colours.backgroundHover));
 
             // The module writes its two files and copies the linked ones, and never reports a
             // failure: each file it writes is a new file, so look for new files.

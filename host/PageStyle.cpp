@@ -462,6 +462,32 @@ std::string HostMenuStylesheet(const std::vector<std::string>& ids)
     return out + "}" + kEol;
 }
 
+std::string CurrentEntryStylesheet(const std::string& id, const std::string& textHover,
+                                   const std::string& backgroundHover)
+{
+    // Flat rules of their own, after the host's block for all menus.
+    const std::string current = "#" + id + ".dl-menuwrapper li a[aria-current=\"page\"]";
+    const std::string lines[] = {
+        current, "{",
+        "   color: " + textHover + ";",
+        "   background-color: " + backgroundHover + ";",
+        "}",
+        // The link is positioned already; the logical sides turn with the page's direction.
+        current + "::before", "{",
+        "   content: \"\";",
+        "   position: absolute;",
+        "   inset-block: 0;",
+        "   inset-inline-start: 0;",
+        "   width: 4px;",
+        "   background-color: currentColor;",
+        "}",
+    };
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + kEol;
+    return out;
+}
+
 std::string ScriptString(const std::string& text)
 {
     static const char kHex[] = "0123456789ABCDEF";

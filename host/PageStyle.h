@@ -8,6 +8,7 @@ struct PageOptions {
     std::string lang = "en";
     bool rtl = false;
     std::string backText; // the text of the menus' "back" entries; empty keeps the plug-in's own
+    bool openAtTop = false; // menus open at their top level, not at the level of the current page
 };
 
 // An object's stylesheet (or breakpoint stylesheet) for the menu whose wrapper carries the element
@@ -25,6 +26,12 @@ std::string MirroredDeclarations(const std::string& body);
 // a visible focus ring, texts that wrap, nothing wider than the page, an open menu that fits the
 // window and stands above the page, and without JavaScript every level as a plain list.
 std::string HostMenuStylesheet(const std::vector<std::string>& ids);
+
+// The mark of the entry of the page being shown, which the plug-in finds: the menu's own hover
+// colours (given as "#RRGGBB"), so that it reads as well as the user chose, and a bar at its
+// start edge, so that it does not rest on colour alone.
+std::string CurrentEntryStylesheet(const std::string& id, const std::string& textHover,
+                                   const std::string& backgroundHover);
 
 // A JavaScript string literal that cannot end the script element it is written into.
 std::string ScriptString(const std::string& text);

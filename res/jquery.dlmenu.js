@@ -1,8 +1,6 @@
 /*
  * dlmenu: a responsive multi-level drop-down menu for jQuery 1.11.1 and later.
  *
- *   $('#menu').dlmenu({ animationClasses: { classin: 'dl-animate-in', classout: 'dl-animate-out' } });
- *
  * Works on div.dl-menuwrapper > button.dl-trigger + ul.dl-menu with nested
  * ul.dl-submenu lists. The stylesheet draws and animates; this script only moves
  * classes, adds the "back" entries (option backText), keeps focus and ARIA state
@@ -12,10 +10,11 @@
 ;(function ($, window, document) {
   'use strict';
 
-  // A page may set $.fn.dlmenu.defaults.backText for all its menus.
+  // A page may set $.fn.dlmenu.defaults for all its menus.
   var defaults = {
     animationClasses: { classin: 'dl-animate-in', classout: 'dl-animate-out' },
-    backText: 'back'
+    backText: 'back',
+    openAt: 'current'
   };
   var instances = [];
   var counter = 0;
@@ -232,6 +231,7 @@
       this.isOpen = true;
       this.$trigger.addClass('dl-active');
       this.$menu.addClass('dl-menuopen');
+      if (this.options.openAt !== 'top') { this._showCurrent(); }
       this._sync();
       this._toggle(function () {});
     },
@@ -249,6 +249,14 @@
         self.$menu.removeClass('dl-subview').find('li').removeClass('dl-subview dl-subviewopen');
         self._sync();
       });
+    },
+
+    // Opens at this page's entry as if gone down to it; back leads up.
+    _showCurrent: function () {
+      var $li = this.$menu.find('[aria-current]').first().parent().parentsUntil(this.$menu, 'li');
+      this.$menu.toggleClass('dl-subview', !!$li.length);
+      $li.first().addClass('dl-subviewopen');
+      $li.slice(1).addClass('dl-subview');
     },
 
     // The list carries "dl-menu-toggle" for as long as its transition runs.

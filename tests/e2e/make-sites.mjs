@@ -133,6 +133,31 @@ run(edit, rtl, '--object', '1', '--animation', '1');
 hostRun('publish', rtl, path.join(out, 'rtl'), '--dir', 'rtl', '--lang', 'he', '--back-text', '\u05D7\u05D6\u05E8\u05D4');
 m.rtl = { dir: 'rtl', page: 'index.html', lang: 'he', backText: '\u05D7\u05D6\u05E8\u05D4' };
 
+// Three levels, a page at each: the menu opens where the page's own entry is. Guide is a page
+// and a parent; Deep is a parent only. Published again with the top level always first, and
+// right to left with the third effect.
+const where = project('where', '--pages', 'index,guide,start,leaf');
+const whereMenu = path.join(work, 'where.txt');
+fs.writeFileSync(whereMenu, 'Home\t./index.html\nGuide\t./guide.html\n\tStart\t./start.html\n\tDeep\n'
+  + '\t\tLeaf\t./leaf.html\n\t\tOther\t./other.html\nAbout\n');
+run(edit, where, '--all', '--menu', whereMenu, '--colour', 'text-hover=FFFFFF', '--colour', 'background-hover=8B0000');
+hostRun('publish', where, path.join(out, 'where'));
+hostRun('publish', where, path.join(out, 'where-top'), '--open-at', 'top');
+run(edit, where, '--all', '--animation', '2');
+hostRun('publish', where, path.join(out, 'where-rtl'), '--dir', 'rtl', '--lang', 'he');
+m.where = {
+  dirs: { current: 'where', top: 'where-top', rtl: 'where-rtl' },
+  hover: { text: 'FFFFFF', background: '8B0000' },
+  // Each page: the entry marked, the item whose level opens, that level's entries, and the
+  // level back leads to.
+  pages: [
+    ['index', 'Home', null, ['Home', 'Guide', 'About'], null],
+    ['guide', 'Guide', 'Guide', ['back', 'Guide', 'Start', 'Deep'], ['Home', 'Guide', 'About']],
+    ['start', 'Start', 'Guide', ['back', 'Guide', 'Start', 'Deep'], ['Home', 'Guide', 'About']],
+    ['leaf', 'Leaf', 'Deep', ['back', 'Leaf', 'Other'], ['back', 'Guide', 'Start', 'Deep']],
+  ],
+};
+
 m.effects = [0, 1, 2, 3, 4].map((i) => {
   const p = project(`effect${i}`, '--pages', 'index');
   run(edit, p, '--animation', String(i));

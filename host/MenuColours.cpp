@@ -1,0 +1,40 @@
+#include "MenuColours.h"
+#include "Contrast.h"
+#include "MenuOutline.h"
+
+#include <cstdio>
+
+MenuColours ReadMenuColours(CExtensionObject& object)
+{
+    // The four menu colours follow the font name, its size and a reserved value.
+    const std::vector<BYTE> settings = StoredSettings(object);
+    CMemFile file(settings.data(), settings.size());
+    CArchive ar(&file, CArchive::load);
+    CString font;
+    int size, reserved, text, textHover, background, backgroundHover;
+    ar >> font >> size >> reserved >> text >> textHover >> background >> backgroundHover;
+    return {static_cast<COLORREF>(text), static_cast<COLORREF>(textHover), static_cast<COLORREF>(background),
+            static_cast<COLORREF>(backgroundHover)};
+}
+
+std::string ColourText(COLORREF clr)
+{
+    char s[8];
+    std::snprintf(s, sizeof s, "#%02X%02X%02X", GetRValue(clr), GetGValue(clr), GetBValue(clr));
+    return s;
+}
+
+void WarnUnreadableColours(const CProject& project, std::ostream& err)
+{
+    for (const HostPage& page : project.pages)
+        for (size_t k = 0; k < page.objects.size(); ++k) {
+            const MenuColours c = ReadMenuColours(*page.objects[k].object);
+            const std::pair<const WCHAR*, std::pair<COLORREF, COLORREF>> pairs[] = {
+                {u"Text on background", {c.text, c.background}},
+                {u"Text hover on background hover", {c.textHover, c.backgroundHover}}};
+            for (const auto& [what, colours] : pairs)
+                if (TdContrastRatio(colours.first, colours.second) < kTdReadableContrast)
+                    err << "tierdrop-host: warning: page " << page.name << ", object " << k << ": "
+                        << TdContrastNote(what, colours.first, colours.second).ToUtf8() << "\n";
+        }
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The four menu colours of an object, read from its stored settings: for the mark of the current
+// page's entry, and for the warning of publishing of menus whose colours are hard to read, as the
+// Style page warns of them. The menus are published all the same.
+#include "Project.h"
+
+#include <ostream>
+
+struct MenuColours {
+    COLORREF text, textHover, background, backgroundHover;
+};
+MenuColours ReadMenuColours(CExtensionObject& object);
+
+// "#RRGGBB", as the stylesheet writes colours.
+std::string ColourText(COLORREF clr);
+
+void WarnUnreadableColours(const CProject& project, std::ostream& err);
