@@ -440,11 +440,18 @@ public:
         log.push_back("dialog destroy");
         CTestDialog::OnDestroy();
     }
+    void OnMouseMove(UINT nFlags, CPoint pt)
+    {
+        log.push_back("dialog mousemove " + std::to_string(pt.x) + "," + std::to_string(pt.y) +
+                      (nFlags & MK_LBUTTON ? " left" : ""));
+        CTestDialog::OnMouseMove(nFlags, pt);
+    }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CLogDialog, CTestDialog)
     ON_WM_DESTROY()
+    ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 } // namespace
@@ -470,6 +477,18 @@ TEST(Window, FocusKeysMouseAndDestroyInTheirOrder)
         QTest::mouseClick(Control(w, 10), Qt::LeftButton, {}, QPoint(5, 4));
         EXPECT_TRUE(Has(dlg.log, "name lbuttondown 5,4"));
         EXPECT_TRUE(Has(dlg.log, "count killfocus"));
+        // The window holding the capture gets the pointer's moves with no button down, over
+        // itself and over its controls, in its own client coordinates.
+        ::SetCapture(dlg.GetSafeHwnd());
+        dlg.log.clear();
+        QTest::mouseMove(w, QPoint(3, 2));
+        QWidget* edit = Control(w, 10);
+        QTest::mouseMove(edit, QPoint(1, 1));
+        const QPoint inDialog = edit->mapTo(w, QPoint(1, 1));
+        ::ReleaseCapture();
+        EXPECT_EQ(dlg.log, (std::vector<std::string>{"dialog mousemove 3,2", "dialog mousemove " +
+                                                         std::to_string(inDialog.x()) + "," +
+                                                         std::to_string(inDialog.y())}));
         dlg.log.clear();
         Key(w, Qt::Key_Escape);
     });
