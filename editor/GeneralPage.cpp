@@ -408,8 +408,9 @@ void CGeneralPage::OnMouseMove(UINT nFlags, CPoint point)
         ClientToScreen(&screen);
         CImageList::DragMove(screen);
         CImageList::DragShowNolock(FALSE);
+        // Over no window of ours there is no window at all.
         CWnd* pOver = WindowFromPoint(screen);
-        if (pOver != &m_tree && pOver->GetSafeHwnd() != m_tree.GetSafeHwnd()) {
+        if (!pOver || pOver->GetSafeHwnd() != m_tree.GetSafeHwnd()) {
             if (m_hDropTarget) {
                 m_tree.SelectDropTarget(nullptr);
                 m_hDropTarget = nullptr;

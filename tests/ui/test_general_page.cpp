@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
@@ -566,6 +567,38 @@ TEST(GeneralPage, DragAndDrop)
             EXPECT_EQ(selected, c.selected) << c.menu << ": " << c.drag << " onto " << c.drop;
         }
     }
+}
+
+// Past every window of ours the pointer is over no window at all: the drag shows it cannot drop
+// there, and released there it moves nothing and the sheet stays.
+TEST(GeneralPage, DragReleasedOverTheBareScreen)
+{
+    PageRun r;
+    bool bare = false, noDropCursor = false, noHighlight = false, sheetStays = false, released = false;
+    std::string shown;
+    r.Run("A B(x) C", [&](PageRun& p) {
+        p.Press("A");
+        PageRun::MoveTo(p.tree->viewport(), p.At("B"));
+        QWidget* sheet = p.window->window();
+        const QRect screen = sheet->screen()->geometry();
+        const QPoint away = screen.bottomRight() - QPoint(2, 2);
+        bare = !sheet->frameGeometry().contains(away) && !QApplication::topLevelAt(away);
+        const QPoint local = p.tree->viewport()->mapFromGlobal(away);
+        PageRun::MoveTo(p.tree->viewport(), local);
+        noDropCursor = ::GetCursor() == ::LoadCursor(nullptr, IDC_NO);
+        noHighlight = !p.page.m_tree.GetDropHilightItem();
+        PageRun::ReleaseAt(p.tree->viewport(), local);
+        released = !p.page.m_bDragging && !::GetCapture();
+        sheetStays = QApplication::activeModalWidget() == sheet && p.page.GetSafeHwnd();
+        shown = p.Shown();
+    });
+    EXPECT_TRUE(bare);
+    EXPECT_TRUE(noDropCursor);
+    EXPECT_TRUE(noHighlight);
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(sheetStays);
+    EXPECT_EQ(shown, "A B(x) C");
+    EXPECT_EQ(r.Stored(), "A B(x) C");
 }
 
 TEST(GeneralPage, DragShowsWhereItGoes)
