@@ -43,6 +43,8 @@ BEGIN_MESSAGE_MAP(CGeneralPage, CPropertyPage)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
     ON_WM_CAPTURECHANGED()
+    ON_WM_CLIPBOARDUPDATE()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CGeneralPage::CGeneralPage() : CPropertyPage(IDD) {}
@@ -75,7 +77,20 @@ BOOL CGeneralPage::OnInitDialog()
     m_tree.Expand(m_hRoot, TVE_EXPAND);
     UpdateButtons();
     UpdatePasteButton(this);
+    // Another program, or another sheet, may put a menu on the clipboard or take it away.
+    AddClipboardFormatListener(m_hWnd);
     return TRUE;
+}
+
+void CGeneralPage::OnClipboardUpdate()
+{
+    UpdatePasteButton(this);
+}
+
+void CGeneralPage::OnDestroy()
+{
+    RemoveClipboardFormatListener(m_hWnd);
+    CPropertyPage::OnDestroy();
 }
 
 HTREEITEM CGeneralPage::InsertMenuItem(HTREEITEM hParent, const CMenuItem& item)
@@ -408,8 +423,9 @@ void CGeneralPage::OnMouseMove(UINT nFlags, CPoint point)
         ClientToScreen(&screen);
         CImageList::DragMove(screen);
         CImageList::DragShowNolock(FALSE);
+        // Over no window of ours there is no window at all.
         CWnd* pOver = WindowFromPoint(screen);
-        if (pOver != &m_tree && pOver->GetSafeHwnd() != m_tree.GetSafeHwnd()) {
+        if (!pOver || pOver->GetSafeHwnd() != m_tree.GetSafeHwnd()) {
             if (m_hDropTarget) {
                 m_tree.SelectDropTarget(nullptr);
                 m_hDropTarget = nullptr;

@@ -56,6 +56,8 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
     void OnCaptureChanged(CWnd* pWnd);
+    void OnClipboardUpdate();
+    void OnDestroy();
 
     HTREEITEM InsertMenuItem(HTREEITEM hParent, const CMenuItem& item);
     void TreeToItems(HTREEITEM hParent, CMenuItemArray& items);

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QRawFont>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,9 +27,8 @@ bool IsSymbolOnly(const QString& family)
     return systems.size() == 1 && systems.front() == QFontDatabase::Symbol;
 }
 
-// Reports one style of a family; returns the callback's answer.
-int Report(const QString& family, const QString& style, FONTENUMPROCW proc, LPARAM lParam,
-           const QString& name = QString())
+// Reports one style of a family under the face name; returns the callback's answer.
+int Report(const QString& family, const QString& style, FONTENUMPROCW proc, LPARAM lParam, const QString& name)
 {
     const bool trueType = IsOutlineSfnt(family);
     const bool fixed = QFontDatabase::isFixedPitch(family, style);
@@ -48,7 +48,7 @@ int Report(const QString& family, const QString& style, FONTENUMPROCW proc, LPAR
     lf.lfClipPrecision = CLIP_STROKE_PRECIS;
     lf.lfQuality = DRAFT_QUALITY;
     lf.lfPitchAndFamily = fixed ? FIXED_PITCH : VARIABLE_PITCH;
-    const QString face = (name.isEmpty() ? family : name).left(LF_FACESIZE - 1);
+    const QString face = name.left(LF_FACESIZE - 1);
     std::memcpy(lf.lfFaceName, face.utf16(), sizeof(WCHAR) * static_cast<size_t>(face.size()));
 
     TEXTMETRICW tm{};
@@ -94,6 +94,49 @@ QString RegularStyle(const QString& family)
     return styles.isEmpty() ? QString() : styles.front();
 }
 
+// The font database names a family that several foundries make "Family [Foundry]", once per
+// foundry; a face name, like a browser's font-family, is the family name alone.
+QString WithoutFoundry(const QString& family)
+{
+    if (!family.endsWith(QLatin1Char(']')))
+        return family;
+    const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
+    return open > 0 ? family.left(open) : family;
+}
+
+// One entry per face name, in the database's order: the name and the database family that
+// stands for it, a TrueType or OpenType one where a foundry offers one.
+struct Face {
+    QString name;
+    QString family;
+};
+
+std::vector<Face> Faces()
+{
+    std::vector<Face> faces;
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(family))
+            continue;
+        const QString name = WithoutFoundry(family);
+        auto same = std::find_if(faces.begin(), faces.end(), [&](const Face& f) {
+            return f.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (same == faces.end())
+            faces.push_back({name, family});
+        else if (!IsOutlineSfnt(same->family) && IsOutlineSfnt(family))
+            same->family = family;
+    }
+    return faces;
+}
+
+const Face* FindFace(const std::vector<Face>& faces, const QString& name)
+{
+    for (const Face& f : faces)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
 } // namespace
 
 int EnumFontsW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam)
@@ -101,37 +144,29 @@ int EnumFontsW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam)
     if (!lpProc || !TdEnsureGuiApplication())
         return -1;
     int result = -1;
-    const QStringList families = QFontDatabase::families();
+    const std::vector<Face> faces = Faces();
     // The aliases whose stand-in is installed while the face itself is not.
-    std::vector<std::pair<QString, QString>> aliases;
+    std::vector<Face> aliases;
     for (const auto& a : kMetricAliases)
-        if (!families.contains(QLatin1String(a.alias), Qt::CaseInsensitive) &&
-            families.contains(QLatin1String(a.standIn)))
-            aliases.emplace_back(QLatin1String(a.alias), QLatin1String(a.standIn));
+        if (!FindFace(faces, QLatin1String(a.alias)))
+            if (const Face* standIn = FindFace(faces, QLatin1String(a.standIn)))
+                aliases.push_back({QLatin1String(a.alias), standIn->family});
     if (lpLogfont && *lpLogfont) {
         const QString wanted = QString::fromUtf16(lpLogfont);
-        QString family, name;
-        for (const QString& f : families)
-            if (f.compare(wanted, Qt::CaseInsensitive) == 0)
-                family = f;
-        for (const auto& [alias, standIn] : aliases)
-            if (alias.compare(wanted, Qt::CaseInsensitive) == 0)
-                family = standIn, name = alias;
-        if (family.isEmpty())
+        const Face* face = FindFace(faces, wanted);
+        if (!face)
+            face = FindFace(aliases, wanted);
+        if (!face)
             return -1;
-        for (const QString& style : QFontDatabase::styles(family))
-            if ((result = Report(family, style, lpProc, lParam, name)) == 0)
+        for (const QString& style : QFontDatabase::styles(face->family))
+            if ((result = Report(face->family, style, lpProc, lParam, face->name)) == 0)
                 return 0;
         return result;
     }
-    for (const QString& family : families) {
-        if (QFontDatabase::isPrivateFamily(family))
-            continue;
-        if ((result = Report(family, RegularStyle(family), lpProc, lParam)) == 0)
-            return 0;
-    }
-    for (const auto& [alias, standIn] : aliases)
-        if ((result = Report(standIn, RegularStyle(standIn), lpProc, lParam, alias)) == 0)
+    std::vector<Face> listed = faces;
+    listed.insert(listed.end(), aliases.begin(), aliases.end());
+    for (const Face& face : listed)
+        if ((result = Report(face.family, RegularStyle(face.family), lpProc, lParam, face.name)) == 0)
             return 0;
     return result;
 }

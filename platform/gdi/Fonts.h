@@ -45,7 +45,8 @@ struct TEXTMETRICW {
 using FONTENUMPROCW = int (*)(const LOGFONTW* lplf, const TEXTMETRICW* lptm, DWORD dwType, LPARAM lpData);
 
 // Without a face name, one font per family (in the font database's order); with one, each
-// style of that family. The type is TRUETYPE_FONTTYPE for scalable outline fonts (TrueType
+// style of that family. A family is named by its name alone, once however many foundries make
+// it, and a face name is matched without regard to case. The type is TRUETYPE_FONTTYPE for scalable outline fonts (TrueType
 // and OpenType), RASTER_FONTTYPE otherwise; the character set is SYMBOL_CHARSET for a family
 // whose only writing system is Symbol, else ANSI_CHARSET. Faces that stored settings name and
 // this system replaces by metric-compatible ones ("Arial" by "Liberation Sans", "Times New

@@ -141,6 +141,7 @@ protected:                                                                      
 #define ON_WM_QUERYNEWPALETTE() TD_ON_WM(WM_QUERYNEWPALETTE, *pResult_ = pThis_->OnQueryNewPalette();)
 #define ON_WM_PALETTECHANGED()                                                                                          \
     TD_ON_WM(WM_PALETTECHANGED, pThis_->OnPaletteChanged(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_)));)
+#define ON_WM_CLIPBOARDUPDATE() TD_ON_WM(WM_CLIPBOARDUPDATE, pThis_->OnClipboardUpdate();)
 #define ON_WM_SETCURSOR()                                                                                               \
     TD_ON_WM(WM_SETCURSOR, *pResult_ = pThis_->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_)),         \
                                                            LOWORD(static_cast<std::uintptr_t>(lParam_)),              \

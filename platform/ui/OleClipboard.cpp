@@ -1,8 +1,12 @@
 #include "OleClipboard.h"
 
+#include "Wnd.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
+#include <QWidget>
 
 #include <memory>
 #include <mutex>
@@ -52,7 +56,54 @@ private:
     std::unique_ptr<COleDataSource> m_source;
 };
 
+// The windows told of clipboard changes; a handle counts only while it still is that widget's,
+// since a destroyed window's handle may come back for another.
+struct Listener {
+    HWND hwnd;
+    QPointer<QWidget> widget;
+    bool Alive() const { return widget && TdWidgetFromHandle(hwnd) == widget; }
+};
+
+std::vector<Listener>& Listeners()
+{
+    static auto* listeners = new std::vector<Listener>;
+    return *listeners;
+}
+
+void ClipboardChanged(QClipboard::Mode mode)
+{
+    if (mode != QClipboard::Clipboard)
+        return;
+    std::vector<Listener>& listeners = Listeners();
+    std::erase_if(listeners, [](const Listener& l) { return !l.Alive(); });
+    for (const Listener& l : listeners)
+        PostMessageW(l.hwnd, WM_CLIPBOARDUPDATE, 0, 0);
+}
+
 } // namespace
+
+BOOL AddClipboardFormatListener(HWND hwnd)
+{
+    QClipboard* clipboard = Clipboard();
+    QWidget* widget = TdWidgetFromHandle(hwnd);
+    if (!clipboard || !widget)
+        return FALSE;
+    static QPointer<QClipboard> connected; // the clipboard goes with its application
+    if (connected != clipboard) {
+        QObject::connect(clipboard, &QClipboard::changed, clipboard, &ClipboardChanged);
+        connected = clipboard;
+    }
+    std::vector<Listener>& listeners = Listeners();
+    std::erase_if(listeners, [&](const Listener& l) { return !l.Alive() || l.hwnd == hwnd; });
+    listeners.push_back({hwnd, widget});
+    return TRUE;
+}
+
+BOOL RemoveClipboardFormatListener(HWND hwnd)
+{
+    const size_t removed = std::erase_if(Listeners(), [&](const Listener& l) { return l.hwnd == hwnd; });
+    return removed ? TRUE : FALSE;
+}
 
 UINT RegisterClipboardFormatW(LPCWSTR lpszFormat)
 {

@@ -24,6 +24,10 @@ public:
 // application/x-qt-windows-mime;value="NAME".
 TDAPI UINT RegisterClipboardFormatW(LPCWSTR lpszFormat);
 TDAPI BOOL IsClipboardFormatAvailable(UINT format);
+// The window gets WM_CLIPBOARDUPDATE, posted, whenever the clipboard's content changes, by this
+// process or another, until it is removed or destroyed.
+TDAPI BOOL AddClipboardFormatListener(HWND hwnd);
+TDAPI BOOL RemoveClipboardFormatListener(HWND hwnd);
 
 // Blocks handed to a data source are put on the clipboard together by SetClipboard.
 // Allocate it with new: once SetClipboard succeeds the clipboard owns it and deletes it when

@@ -190,8 +190,15 @@ struct CaptureFilter : QObject {
         auto* target = qobject_cast<QWidget*>(watched);
         if (!cap || !target || !target->isWidgetType())
             return false;
-        if (target == cap->widget || target == cap->Client())
-            return false; // the window's own filter takes it
+        if (target == cap->widget || target == cap->Client()) {
+            // Qt shows a move without a button only to a widget that tracks the mouse, but the
+            // window holding the capture gets every move, as a pointer gives it.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool untracked = t == QEvent::MouseMove && mouse->buttons() == Qt::NoButton &&
+                                   !target->hasMouseTracking();
+            if (!untracked)
+                return false; // the window's own filter takes it
+        }
         TdDispatchScope scope(cap->widget);
         DeliverMouse(cap, static_cast<QMouseEvent*>(event));
         return true;
@@ -257,7 +264,8 @@ std::vector<WindowClass>& Classes()
 
 class GenericWidget : public QWidget {
 public:
-    GenericWidget(QWidget* parent, Qt::WindowFlags f) : QWidget(parent, f) {}
+    // A window of the program's own gets every move of the mouse over it, buttons or not.
+    GenericWidget(QWidget* parent, Qt::WindowFlags f) : QWidget(parent, f) { setMouseTracking(true); }
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -1669,6 +1677,7 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
 BOOL CWnd::OnQueryNewPalette() { return static_cast<BOOL>(Default()); }
 void CWnd::OnPaletteChanged(CWnd*) { Default(); }
+void CWnd::OnClipboardUpdate() { Default(); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 
 // ---- CPaintDC ----

@@ -262,6 +262,7 @@ protected:
     void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     BOOL OnQueryNewPalette();
     void OnPaletteChanged(CWnd* pFocusWnd);
+    void OnClipboardUpdate();
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
 
     friend struct TdWindow;

@@ -94,7 +94,7 @@ QByteArray Name(const QString& family)
 
 } // namespace
 
-QByteArray MakeOutlineFont(const QString& family, bool symbol)
+QByteArray MakeOutlineFont(const QString& family, bool symbol, const char* vendor)
 {
     const int first = symbol ? 0xF020 : 0x20;
     const int last = symbol ? 0xF0FF : 0x17F;
@@ -198,7 +198,7 @@ QByteArray MakeOutlineFont(const QString& family, bool symbol)
     U32(os2, 0);
     U32(os2, 0);
     U32(os2, 0);
-    os2.append("TDTS", 4);
+    os2.append(vendor, 4);
     U16(os2, 0x40);
     U16(os2, first);
     U16(os2, last);

@@ -288,6 +288,50 @@ TEST(ColorPopupTest, EndingsByKeyMouseAndDeactivation)
     }
 }
 
+// A real pointer: it comes onto the cell with no button down, then one click without motion.
+// The moves arrive over the popup itself and over the dialog beneath it, while the popup holds
+// the capture.
+TEST(ColorPopupTest, HoverWithoutAButtonThenOneClickPicks)
+{
+    const COLORREF start = RGB(255, 0, 255);
+    for (bool overTheDialog : {false, true}) {
+        SCOPED_TRACE(overTheDialog ? "last move over the dialog" : "moves over the popup");
+        Host host;
+        CColorPopup* popup = host.Open(start);
+        ASSERT_NE(popup, nullptr);
+        QWidget* w = popup->GetWidget();
+        const CPoint blue = popup->GetCellRect(57).CenterPoint(), red = popup->GetCellRect(61).CenterPoint();
+        QTest::mouseMove(w, QPoint(blue.x, blue.y));
+        EXPECT_EQ(popup->m_nCurrent, 57);
+        QTest::mouseMove(w, QPoint(red.x, red.y));
+        EXPECT_EQ(popup->m_nCurrent, 61);
+        ASSERT_FALSE(host.dialog.m_log.empty());
+        EXPECT_EQ(host.dialog.m_log.back(), (ColorMessage{UWM_COLOR_CHANGED, RGB(255, 0, 0), 100}));
+        const QImage image = Grab(popup);
+        const CRect cell = popup->GetCellRect(61);
+        EXPECT_EQ(image.pixel(cell.left, cell.top), kFrame);
+        EXPECT_EQ(image.pixel(cell.left + 1, cell.top + 1), kHighlight);
+        if (overTheDialog) {
+            // Off the popup, over a window of ours: the move still reaches the popup and, being
+            // outside the grid, changes nothing; the click there cancels.
+            QWidget* d = host.dialog.GetWidget();
+            const QPoint local(2, 2);
+            ASSERT_FALSE(popup->m_rcWindow.PtInRect(CPoint(d->mapToGlobal(local).x(), d->mapToGlobal(local).y())));
+            QTest::mouseMove(d, local);
+            EXPECT_EQ(popup->m_nCurrent, 61);
+            QTest::mouseClick(d, Qt::LeftButton, {}, local);
+            EXPECT_EQ(host.Ends(), std::vector<UINT>{UWM_COLOR_ENDCANCEL});
+            EXPECT_EQ(host.picker.GetColor(), start);
+        } else {
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(red.x, red.y));
+            EXPECT_EQ(host.Ends(), std::vector<UINT>{UWM_COLOR_ENDOK});
+            EXPECT_EQ(host.picker.GetColor(), RGB(255, 0, 0));
+        }
+        EXPECT_TRUE(WaitFor([] { return CountPopups() == 0; }));
+        EXPECT_EQ(::GetCapture(), nullptr);
+    }
+}
+
 // Lets a test move the current cell as the keys and the mouse do.
 struct CProbePopup : CColorPopup {
     using CColorPopup::CColorPopup;

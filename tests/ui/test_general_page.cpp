@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
@@ -416,6 +417,49 @@ void PutMenuBytes(const QByteArray& bytes)
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
+// A menu's bytes as they travel on the clipboard.
+QByteArray MenuBytes(const std::vector<const char16_t*>& texts)
+{
+    CMenuBarItemArray items;
+    items.SetSize(static_cast<INT_PTR>(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i)
+        items[static_cast<INT_PTR>(i)].m_strText = texts[i];
+    CMemFile file(256);
+    {
+        CArchive ar(&file, CArchive::store);
+        items.Serialize(ar);
+        ar.Close();
+    }
+    const auto& data = file.Data();
+    return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()));
+}
+
+// Another sheet or program changes the clipboard while the page is open: Paste follows.
+TEST(GeneralPage, PasteFollowsTheClipboard)
+{
+    QGuiApplication::clipboard()->clear();
+    PageRun r;
+    bool offAtStart = false, onWithAMenu = false, offWithText = false, onAgain = false;
+    r.Run("A", [&](PageRun& p) {
+        offAtStart = !p.Enabled(kPaste);
+        PutMenuBytes(MenuBytes({u"P", u"Q"}));
+        onWithAMenu = WaitFor([&] { return p.Enabled(kPaste); });
+        QGuiApplication::clipboard()->setText(QStringLiteral("some text"));
+        offWithText = WaitFor([&] { return !p.Enabled(kPaste); });
+        PutMenuBytes(MenuBytes({u"R"}));
+        onAgain = WaitFor([&] { return p.Enabled(kPaste); });
+        Click(p.window, kPaste);
+    });
+    EXPECT_TRUE(offAtStart);
+    EXPECT_TRUE(onWithAMenu);
+    EXPECT_TRUE(offWithText);
+    EXPECT_TRUE(onAgain);
+    EXPECT_EQ(Texts(r.Stored()), "R");
+    // The page's window is gone: a later change is told to no one.
+    PutMenuBytes(MenuBytes({u"S"}));
+    QCoreApplication::processEvents();
+}
+
 TEST(GeneralPage, CopyAndPaste)
 {
     QGuiApplication::clipboard()->clear();
@@ -462,18 +506,7 @@ TEST(GeneralPage, CopyAndPaste)
 
 TEST(GeneralPage, PasteOfDamagedOrEmptyDataLeavesTheTree)
 {
-    CMenuBarItemArray two;
-    two.SetSize(2);
-    two[0].m_strText = u"P";
-    two[1].m_strText = u"Q";
-    CMemFile file(256);
-    {
-        CArchive ar(&file, CArchive::store);
-        two.Serialize(ar);
-        ar.Close();
-    }
-    const auto& data = file.Data();
-    const QByteArray whole(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()));
+    const QByteArray whole = MenuBytes({u"P", u"Q"});
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -566,6 +599,38 @@ TEST(GeneralPage, DragAndDrop)
             EXPECT_EQ(selected, c.selected) << c.menu << ": " << c.drag << " onto " << c.drop;
         }
     }
+}
+
+// Past every window of ours the pointer is over no window at all: the drag shows it cannot drop
+// there, and released there it moves nothing and the sheet stays.
+TEST(GeneralPage, DragReleasedOverTheBareScreen)
+{
+    PageRun r;
+    bool bare = false, noDropCursor = false, noHighlight = false, sheetStays = false, released = false;
+    std::string shown;
+    r.Run("A B(x) C", [&](PageRun& p) {
+        p.Press("A");
+        PageRun::MoveTo(p.tree->viewport(), p.At("B"));
+        QWidget* sheet = p.window->window();
+        const QRect screen = sheet->screen()->geometry();
+        const QPoint away = screen.bottomRight() - QPoint(2, 2);
+        bare = !sheet->frameGeometry().contains(away) && !QApplication::topLevelAt(away);
+        const QPoint local = p.tree->viewport()->mapFromGlobal(away);
+        PageRun::MoveTo(p.tree->viewport(), local);
+        noDropCursor = ::GetCursor() == ::LoadCursor(nullptr, IDC_NO);
+        noHighlight = !p.page.m_tree.GetDropHilightItem();
+        PageRun::ReleaseAt(p.tree->viewport(), local);
+        released = !p.page.m_bDragging && !::GetCapture();
+        sheetStays = QApplication::activeModalWidget() == sheet && p.page.GetSafeHwnd();
+        shown = p.Shown();
+    });
+    EXPECT_TRUE(bare);
+    EXPECT_TRUE(noDropCursor);
+    EXPECT_TRUE(noHighlight);
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(sheetStays);
+    EXPECT_EQ(shown, "A B(x) C");
+    EXPECT_EQ(r.Stored(), "A B(x) C");
 }
 
 TEST(GeneralPage, DragShowsWhereItGoes)

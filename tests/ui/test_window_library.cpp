@@ -440,11 +440,18 @@ public:
         log.push_back("dialog destroy");
         CTestDialog::OnDestroy();
     }
+    void OnMouseMove(UINT nFlags, CPoint pt)
+    {
+        log.push_back("dialog mousemove " + std::to_string(pt.x) + "," + std::to_string(pt.y) +
+                      (nFlags & MK_LBUTTON ? " left" : ""));
+        CTestDialog::OnMouseMove(nFlags, pt);
+    }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CLogDialog, CTestDialog)
     ON_WM_DESTROY()
+    ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 } // namespace
@@ -470,6 +477,18 @@ TEST(Window, FocusKeysMouseAndDestroyInTheirOrder)
         QTest::mouseClick(Control(w, 10), Qt::LeftButton, {}, QPoint(5, 4));
         EXPECT_TRUE(Has(dlg.log, "name lbuttondown 5,4"));
         EXPECT_TRUE(Has(dlg.log, "count killfocus"));
+        // The window holding the capture gets the pointer's moves with no button down, over
+        // itself and over its controls, in its own client coordinates.
+        ::SetCapture(dlg.GetSafeHwnd());
+        dlg.log.clear();
+        QTest::mouseMove(w, QPoint(3, 2));
+        QWidget* edit = Control(w, 10);
+        QTest::mouseMove(edit, QPoint(1, 1));
+        const QPoint inDialog = edit->mapTo(w, QPoint(1, 1));
+        ::ReleaseCapture();
+        EXPECT_EQ(dlg.log, (std::vector<std::string>{"dialog mousemove 3,2", "dialog mousemove " +
+                                                         std::to_string(inDialog.x()) + "," +
+                                                         std::to_string(inDialog.y())}));
         dlg.log.clear();
         Key(w, Qt::Key_Escape);
     });
@@ -621,4 +640,56 @@ TEST(Window, OwnWindowCreatedMovedShownPaintedAndDestroyed)
         Key(w, Qt::Key_Escape);
     });
     dlg.DoModal();
+}
+
+#include "OpenRecorder.h"
+#include "QtText.h"
+#include "ShellApi.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QTemporaryDir>
+
+// The shell's "open" hands a file to the desktop's opener; what it cannot open it names on
+// standard error with the reason, for callers that ignore the result.
+TEST(Shell, OpenSaysWhichFileItCouldNotOpenAndWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString manual = dir.filePath(QStringLiteral("Tierdrop.pdf"));
+    QFile made(manual);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    const QString missing = dir.filePath(QStringLiteral("Missing.pdf"));
+    const struct {
+        const char* name;
+        QString file;
+        bool opener; // a program is set up to open files
+        std::intptr_t result;
+        const char* said; // on standard error after the quoted path; "" for nothing
+    } cases[] = {
+        {"opened", manual, true, 42, ""},
+        {"no such file", missing, true, 2, "there is no such file"},
+        {"nothing opens it", manual, false, 31, "the desktop has no program set up to open it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenRecorder recorder;
+        if (c.opener)
+            QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        const CString path = TdFromQString(c.file);
+        ::testing::internal::CaptureStderr();
+        const auto result = reinterpret_cast<std::intptr_t>(ShellExecuteW(nullptr, u"open", path, nullptr, nullptr, SW_SHOWNORMAL));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        EXPECT_EQ(result, c.result);
+        const std::string line = "cannot open '" + c.file.toStdString() + "': " + c.said;
+        if (*c.said) {
+            EXPECT_NE(said.find(line), std::string::npos) << said;
+            EXPECT_TRUE(recorder.opened.isEmpty());
+        } else {
+            EXPECT_EQ(said.find("cannot open"), std::string::npos) << said;
+            EXPECT_EQ(recorder.opened, QStringList{QUrl::fromLocalFile(c.file).toString()});
+        }
+    }
 }

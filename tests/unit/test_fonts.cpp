@@ -4,8 +4,10 @@
 #include "Fonts.h"
 #include "TestFonts.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -38,8 +40,17 @@ protected:
         ASSERT_EQ(TdTest::AddFont(TdTest::MakeOutlineFont(QStringLiteral("@Tierdrop Test"))).size(), 1);
         ASSERT_EQ(TdTest::AddFont(TdTest::MakeOutlineFont(QStringLiteral("Tierdrop Symbol"), true)).size(), 1);
         ASSERT_EQ(TdTest::AddFont(TdTest::MakeBitmapFont(QStringLiteral("Tierdrop Bitmap"))).size(), 1);
+        // One family from two foundries, as the system's own fonts often come.
+        for (const char* vendor : {"TDTA", "TDTB"})
+            ASSERT_EQ(TdTest::AddFont(TdTest::MakeOutlineFont(QStringLiteral("Tierdrop Twin"), false, vendor)).size(), 1);
     }
 };
+
+int CollectNames(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM data)
+{
+    reinterpret_cast<std::vector<CString>*>(data)->push_back(CString(lf->lfFaceName));
+    return 1;
+}
 
 } // namespace
 
@@ -102,4 +113,28 @@ TEST_F(FontsTest, TheCallbackEndsTheEnumeration)
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen.count(u"Arial")); // the alias's name, the stand-in's styles
     EXPECT_EQ(EnumFontsW(nullptr, nullptr, nullptr, 0), -1);
+}
+
+// A browser matches a family by its name alone: each family comes once, under that name,
+// however many foundries make it.
+TEST_F(FontsTest, EachFamilyOnceUnderItsOwnName)
+{
+    std::vector<CString> names;
+    EnumFontsW(nullptr, nullptr, &CollectNames, reinterpret_cast<LPARAM>(&names));
+    std::map<std::string, int> seen; // without regard to case, as face names are matched
+    for (const CString& name : names) {
+        std::string key = name.ToUtf8();
+        for (char& ch : key)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(++seen[key], 1) << name.ToUtf8() << " reported twice";
+        EXPECT_EQ(name.Find(u'['), -1) << name.ToUtf8();
+    }
+    EXPECT_EQ(seen.count("tierdrop twin"), 1u);
+
+    // Asked by that name, the family's styles come under it.
+    names.clear();
+    EXPECT_EQ(EnumFontsW(nullptr, u"Tierdrop Twin", &CollectNames, reinterpret_cast<LPARAM>(&names)), 1);
+    ASSERT_FALSE(names.empty());
+    for (const CString& name : names)
+        EXPECT_EQ(name, u"Tierdrop Twin");
 }
