@@ -26,15 +26,26 @@ std::string Trim(const std::string& s)
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-// Index just past the string or comment that starts at i, or i when none starts there.
+bool IsLineEnd(char c)
+{
+    return c == '\n' || c == '\r' || c == '\f';
+}
+
+// Index just past the string or comment that starts at i, or i when none starts there. As in
+// CSS, a line end that is not escaped ends a string too (and is not part of it).
 size_t SkipQuoted(const std::string& s, size_t i)
 {
     if (s[i] == '"' || s[i] == '\'') {
         const char q = s[i];
-        for (++i; i < s.size() && s[i] != q; ++i)
-            if (s[i] == '\\')
-                ++i;
-        return std::min(i + 1, s.size());
+        for (++i; i < s.size(); ++i) {
+            if (s[i] == q)
+                return i + 1;
+            if (IsLineEnd(s[i]))
+                return i;
+            if (s[i] == '\\' && i + 1 < s.size())
+                i += s.compare(i + 1, 2, "\r\n") == 0 ? 2 : 1;
+        }
+        return s.size();
     }
     if (s.compare(i, 2, "/*") == 0) {
         const size_t e = s.find("*/", i + 2);
