@@ -59,7 +59,16 @@ TEST(PageStyle, StringsEndAtTheirQuoteOrALineEnd)
         {"a { content: \"go\\\non}\"; } b { color: red; }", "#m|{|a|{ content: \"go\\\non}\"; }|b|{ color: red; }|}|"},
         {"a { content: \"go\\\r\non}\"; } b { color: red; }",
          "#m|{|a|{ content: \"go\\\r\non}\"; }|b|{ color: red; }|}|"},
-        {"a { content: \"end\\", "#m|{|a|{ content: \"end\\}|}|"},
+        // What a statement leaves open is closed after it, so it cannot swallow what follows.
+        {"a { content: \"end\\", "#m|{|a|{ content: \"end\\}\"}|}|"},
+        {"a { b: f(x; } c { color: red; }", "#m|{|a|{ b: f(x; } c { color: red; }})}|}|"},
+        {"a { b: [x; } /* open", "#m|{|a|{ b: [x; } /* open}*/]}|}|"},
+        {"@media (w { a { b: c } }", "#m|{|}|@media (w { a { b: c } });|"},
+        // A closer that closes nothing, or a statement without a block that is no at-rule, would
+        // take the next rule into its selector: the browser drops them, and so does the scoper.
+        {"} a { b: c; } d { e: f; }", "#m|{|d|{ e: f; }|}|"},
+        {"x: y; d { e: f; } @import \"a.css\"", "#m|{|d|{ e: f; }|}|@import \"a.css\";|"},
+        {"@import \"a.css\n;", "#m|{|}|@import \"a.css\";|"},
     };
     // "|" stands for the CR LF the scoper writes itself.
     for (const Case& c : cases) {
