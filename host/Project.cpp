@@ -219,7 +219,9 @@ HostObject CProject::NewObject() const
 
 void CProject::Load(const std::string& path)
 {
-    std::string bytes = ReadFile(path);
+    std::string bytes, why;
+    if (!TdReadRegularFile(path, kMaxProjectBytes, bytes, &why))
+        throw HostError{why};
     CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
     CArchive ar(&file, CArchive::load);
     std::vector<HostPage> loaded;
@@ -285,6 +287,10 @@ void CProject::Save(const std::string& path, bool bMayReplace) const
         throw HostError{std::string("cannot save the project '") + path + "': " + e.what()};
     }
     const auto& data = file.Data();
+    if (data.size() > kMaxProjectBytes)
+        throw HostError{"cannot save '" + path + "': the project would be " + std::to_string(data.size()) +
+                        " bytes, over the limit of " + std::to_string(kMaxProjectBytes >> 20) +
+                        " MiB that a project is read with; nothing was written"};
     WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(data.data()), data.size()), bMayReplace);
 }
 

@@ -36,13 +36,18 @@ struct HostPage {
     std::vector<HostObject> objects;
 };
 
+// The largest project file. The reader refuses a larger one, so a save that would write more is
+// refused before anything is written.
+constexpr ULONGLONG kMaxProjectBytes = TD_MAX_READ_BYTES;
+
 // The project file: "TDPROJ01", the host's format version, then pages with their objects.
 class CProject {
 public:
     explicit CProject(const CObjectFactory& factory) : m_factory(factory) {}
     void Load(const std::string& path);        // throws HostError naming the file and offset
     // Writes beside and renames over (see WriteFileAtomically); a command that changes a project
-    // it has read saves through CProjectFile, which holds the project's lock.
+    // it has read saves through CProjectFile, which holds the project's lock. A project larger
+    // than kMaxProjectBytes is refused with a HostError and nothing is written.
     void Save(const std::string& path, bool bMayReplace = true) const;
     HostObject NewObject() const;              // defaults at (0, 0, 100, 48)
 

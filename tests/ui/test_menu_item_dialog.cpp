@@ -304,6 +304,45 @@ TEST(MenuItemDialog, SelectPageOpensThePicker)
     EXPECT_EQ(l.dlg.m_strUrl, CString(u"./products.html#specs"));
 }
 
+// Folders nested 100,000 deep: the look-ups walk to the bottom, and the picker lists what its
+// tree can hold and says that it left the rest out.
+TEST(MenuItemDialog, DeepSiteIsWalkedAndThePickerSaysWhatItLeftOut)
+{
+    std::u16string text = u"<site><page name=\"Top\" url=\"./top.html\"/>";
+    for (int i = 0; i < 100000; ++i)
+        text += u"<folder name=\"f\">";
+    text += u"<page name=\"Deep\" url=\"./deep.html\" current_page=\"true\"><bookmark name=\"bottom\"/>";
+    Link l(u"./Deep.html#bottom");
+    l.site.Parse(text.c_str());
+    QString message;
+    int levels = 0;
+    l.Run([&](QWidget* w) {
+        EXPECT_EQ(TextOf(w, IDC_PAGE), QStringLiteral("Deep"));
+        EXPECT_EQ(Index(w, IDC_KIND), 1);
+        EXPECT_EQ(TextOf(w, IDC_BOOKMARK), QStringLiteral("bottom"));
+        OnNextModal([&](QWidget* box) {
+            message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+            OnNextModal([&](QWidget* picker) {
+                auto* tree = ControlAs<QTreeWidget>(picker, IDC_PAGE_TREE);
+                ASSERT_NE(tree, nullptr);
+                QTreeWidgetItem* top = tree->topLevelItem(0);
+                ASSERT_EQ(top->childCount(), 2);
+                EXPECT_EQ(top->child(0)->text(0), QStringLiteral("Top"));
+                for (QTreeWidgetItem* item = top->child(1); item; item = item->child(0)) {
+                    ++levels;
+                    EXPECT_LE(item->childCount(), 1);
+                }
+                Key(picker, Qt::Key_Escape);
+            });
+            Key(box, Qt::Key_Return);
+        });
+        Click(w, IDC_SELECT);
+        Key(w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(message.contains(QStringLiteral("more than 1000 levels deep"))) << message.toStdString();
+    EXPECT_EQ(levels, kMaxSiteLevels);
+}
+
 TEST(MenuItemDialog, BrowseTakesTheChosenFile)
 {
     QTemporaryDir dir;
