@@ -128,8 +128,10 @@ const RegisterHostCommand kEdit{HostCommand{
         if (!XServerAnswers())
             throw HostError{"edit opens a window and needs a display: no X server answers on " + Env("DISPLAY")};
         const std::string& path = c.args.positional[0];
-        if (!OfferToCreate(c.module, path))
-            throw HostError{"'" + path + "' does not exist; nothing was created"};
+        if (!OfferToCreate(c.module, path)) { // the user has answered: no box for it
+            std::cerr << "tierdrop-host: '" << path << "' does not exist; nothing was created\n";
+            return 1;
+        }
         // Held while the sheet is open: another change of this project waits.
         CProjectFile file(path, kLockWaitMs);
         CProject project(c.module);
