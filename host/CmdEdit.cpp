@@ -37,13 +37,13 @@ std::string Env(const char* name)
 bool XServerAnswers()
 {
     const std::string display = Env("DISPLAY");
-    if (display.empty() || !Env("WAYLAND_DISPLAY").empty() || !Env("QT_QPA_PLATFORM").empty())
+    const std::string qpa = Env("QT_QPA_PLATFORM");
+    if (display.empty() || !Env("WAYLAND_DISPLAY").empty() || !(qpa.empty() || qpa == "xcb"))
         return true;
     std::string rest = display.compare(0, 5, "unix:") == 0 ? display.substr(4) : display;
     if (rest.empty() || rest[0] != ':')
         return true;
-    const std::string number = rest.substr(1, rest.find('.') == std::string::npos ? std::string::npos : rest.find('.') - 1);
-    const std::string socketPath = "/tmp/.X11-unix/X" + number;
+    const std::string socketPath = "/tmp/.X11-unix/X" + rest.substr(1, rest.find('.') - 1); // ":N.S": server N
     for (bool bAbstract : {true, false}) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
