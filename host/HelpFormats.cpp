@@ -69,7 +69,7 @@ Placeholders ReadPlaceholders(const HostCommand& c)
         } else if (bare.compare(0, 2, "--") == 0) {
             if (std::find(c.valueOptions.begin(), c.valueOptions.end(), bare) != c.valueOptions.end())
                 pendingOption = bare;
-        } else if (depth == 0 && !bare.empty()) {
+        } else if (depth == 0 && !bare.empty() && std::isupper(static_cast<unsigned char>(bare[0]))) {
             p.positional.push_back(bare);
         }
         depth -= static_cast<int>(std::count(word.begin(), word.end(), ']'));
