@@ -191,8 +191,9 @@ void CheckLinkedFiles(const std::vector<LinkedFile>& files, const std::string& p
     }
 }
 
-// jQuery 1.11.1 from the locked npm package: TIERDROP_JQUERY, or node_modules in a folder above
-// this program (the repository when it runs from a build folder), or above the current folder.
+// jQuery 1.11.1 from the locked npm package: TIERDROP_JQUERY, the copy installed with this
+// program, or node_modules in a folder above this program (the repository when it runs from a
+// build folder), or above the current folder.
 std::string FindJQuery()
 {
     if (const char* env = std::getenv("TIERDROP_JQUERY"); env && *env) {
@@ -200,6 +201,8 @@ std::string FindJQuery()
             throw HostError{std::string("TIERDROP_JQUERY names '") + env + "', which is not a file"};
         return env;
     }
+    if (std::string installed = ExecutableFolder() + "/" TD_DATADIR_FROM_BIN "/" + kJQueryName; IsFile(installed))
+        return installed;
     std::vector<std::string> starts{ExecutableFolder()};
     if (char cwd[PATH_MAX]; ::getcwd(cwd, sizeof cwd))
         starts.emplace_back(cwd);

@@ -1,6 +1,7 @@
 #include "Project.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <iostream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -116,7 +118,27 @@ void WriteSiteFile(const std::string& path, const std::string& bytes)
     }
 }
 
-CProjectFile::CProjectFile(std::string path) : m_path(std::move(path))
+namespace {
+
+// An exclusive lock on fd: waited for without end (nWaitMs < 0) or for at most nWaitMs.
+int LockFile(int fd, int nWaitMs)
+{
+    int r;
+    if (nWaitMs < 0) {
+        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        return r;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(nWaitMs);
+    while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return r;
+}
+
+} // namespace
+
+CProjectFile::CProjectFile(std::string path, int nWaitMs) : m_path(std::move(path))
 {
     bool bWaited = false;
     for (;;) {
@@ -139,12 +161,11 @@ CProjectFile::CProjectFile(std::string path) : m_path(std::move(path))
                 std::cerr << "tierdrop-host: waiting for another command that changes '" << m_path << "'\n";
                 bWaited = true;
             }
-            int r;
-            while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-            }
-            if (r != 0) {
+            if (LockFile(fd, nWaitMs) != 0) {
                 const int err = errno;
                 ::close(fd);
+                if (err == EWOULDBLOCK)
+                    throw HostError{"'" + m_path + "': this project is open in another window"};
                 throw HostError{"cannot lock '" + m_path + "': " + std::strerror(err)};
             }
         }

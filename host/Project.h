@@ -68,7 +68,9 @@ private:
 // something other than a regular file (or a link to one) is refused.
 class CProjectFile {
 public:
-    explicit CProjectFile(std::string path); // throws HostError
+    // With nWaitMs >= 0 a lock held elsewhere is waited for that long, then refused: the holder
+    // is taken for an open editor. Throws HostError.
+    explicit CProjectFile(std::string path, int nWaitMs = -1);
     ~CProjectFile();
     CProjectFile(const CProjectFile&) = delete;
     CProjectFile& operator=(const CProjectFile&) = delete;

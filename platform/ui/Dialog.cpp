@@ -248,13 +248,20 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
 
 int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT)
 {
+    CWinApp* app = AfxGetApp();
+    return MessageBoxW(nullptr, lpszText, app ? app->m_pszProfileName.GetString() : u"", nType);
+}
+
+int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT nType)
+{
     if (!TdEnsureGuiApplication() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return IDCANCEL;
-    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    QWidget* parent = hWnd ? hWnd->widget
+                           : QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                               : QApplication::activeWindow();
     QMessageBox box(parent);
-    CWinApp* app = AfxGetApp();
-    box.setWindowTitle(app ? TdToQString(app->m_pszProfileName) : QString());
-    box.setText(TdToQString(lpszText));
+    box.setWindowTitle(TdToQString(lpCaption));
+    box.setText(TdToQString(lpText));
     switch (nType & 0xF0) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
