@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <map>
+#include <tuple>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -416,9 +417,38 @@ private:
     std::string m_buf;
 };
 
+// Pages of a site mostly carry menus of the same style under the same ids: each distinct
+// stylesheet is scoped once per publish. Only a few are kept, so memory stays flat.
+class CScopedStyles {
+public:
+    const std::string& Scoped(const std::string& css, const std::string& id, bool rtl)
+    {
+        auto key = std::make_tuple(css, id, rtl);
+        if (const auto it = m_scoped.find(key); it != m_scoped.end())
+            return it->second;
+        if (m_scoped.size() >= kKept)
+            m_scoped.clear();
+        return m_scoped.emplace(std::move(key), ScopedStylesheet(css, id, rtl)).first->second;
+    }
+    const std::string& Host(const std::vector<std::string>& ids)
+    {
+        if (ids != m_hostIds || m_host.empty()) {
+            m_host = HostMenuStylesheet(ids);
+            m_hostIds = ids;
+        }
+        return m_host;
+    }
+
+private:
+    static constexpr size_t kKept = 64;
+    std::map<std::tuple<std::string, std::string, bool>, std::string> m_scoped;
+    std::vector<std::string> m_hostIds;
+    std::string m_host;
+};
+
 void WritePage(CPageWriter& out, const HostPage& page, const std::vector<std::string>& scripts,
                const std::vector<std::string>& headers, const std::vector<PublishedObject>& objects,
-               const std::vector<int>& breakpoints, const PageOptions& options)
+               const std::vector<int>& breakpoints, const PageOptions& options, CScopedStyles& styles)
 {
     const std::string title = HtmlText(page.name);
     auto line = [&](const std::string& s) {
@@ -439,7 +469,7 @@ void WritePage(CPageWriter& out, const HostPage& page, const std::vector<std::st
     // Each menu's rules reach that menu only; the host's own come after all of them.
     std::vector<std::string> ids;
     for (const auto& o : objects) {
-        out += ScopedStylesheet(o.css, o.id, options.rtl);
+        out += styles.Scoped(o.css, o.id, options.rtl);
         ids.push_back(o.id);
     }
     // Narrower layouts come last so that they win over wider ones.
@@ -451,10 +481,10 @@ void WritePage(CPageWriter& out, const HostPage& page, const std::vector<std::st
         line("@media (max-width: " + std::to_string(breakpoints[i]) + "px)");
         line("{");
         for (const auto& o : objects)
-            out += ScopedStylesheet(o.breakpointCss[i], o.id, options.rtl);
+            out += styles.Scoped(o.breakpointCss[i], o.id, options.rtl);
         line("}");
     }
-    out += HostMenuStylesheet(ids);
+    out += styles.Host(ids);
     line("</style>");
     line("</head>");
     line("<body>");
@@ -647,6 +677,7 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
 
     const CWriteRecordScope record;
     size_t objectIndex = 0;
+    CScopedStyles styles;
     bool bJQueryCopied = false;
     CPublishSite site([&] { return SiteStructure(project, std::string()); });
     for (size_t pageIndex = 0; pageIndex < project.pages.size(); ++pageIndex) {
@@ -682,7 +713,10 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
             // The module writes its two files and copies the linked ones, and never reports a
             // failure: the record of what this process put in place tells.
             o.CopyFiles(moduleFolder, u"");
+            // The first object writes the script files; the others find them in place.
             for (const char* name : scriptNames) {
+                if (objectIndex > 0)
+                    break;
                 const std::string path = folder + scriptPrefix + name;
                 if (!TdRecordHolds(path))
                     throw HostError{"the publish folder '" + folder + scriptPrefix + "' could not be written: " +
@@ -713,7 +747,7 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
         if (!file.Create(path))
             PageFailed(path);
         CPageWriter writer(file, path);
-        WritePage(writer, page, scripts, headers, published, breakpoints, options);
+        WritePage(writer, page, scripts, headers, published, breakpoints, options, styles);
         if (!file.Commit())
             PageFailed(path);
         log << "wrote " << path << "\n";
