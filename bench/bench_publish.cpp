@@ -7,6 +7,8 @@
 // a host that grows with the square of the pages needs minutes and gigabytes at 5,000).
 #include <benchmark/benchmark.h>
 
+#include "HostRun.h"
+
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -24,67 +26,11 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+using namespace benchhost;
+
 namespace fs = std::filesystem;
-
-char g_folder[] = "/tmp/td-bench-publish-XXXXXX";
-
-void RemoveFolder()
-{
-    std::error_code ec;
-    fs::remove_all(g_folder, ec);
-}
-
-std::string Folder()
-{
-    static const bool made = [] {
-        if (!::mkdtemp(g_folder))
-            return false;
-        std::atexit(RemoveFolder);
-        return true;
-    }();
-    return made ? std::string(g_folder) : std::string("/tmp");
-}
-
-std::string ThisHost()
-{
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    const std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-    return self.substr(0, self.rfind('/') + 1) + "tierdrop-host";
-}
-
-struct RunResult {
-    double seconds = -1;
-    double peakBytes = 0;
-};
-
-RunResult Run(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return {};
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
-}
 
 const std::string& Project(int pages)
 {
