@@ -71,7 +71,10 @@ double WriteSafely(const std::vector<std::pair<std::string, std::string>>& files
     for (const auto& [name, bytes] : files) {
         const fs::path path = fs::path(out) / name;
         fs::create_directories(path.parent_path());
-        const std::string temp = (path.parent_path() / ("." + path.filename().string() + ".ref.tmp")).string();
+        std::string temp = path.parent_path().string();
+        temp += "/.";
+        temp += path.filename().string();
+        temp += ".ref.tmp";
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             return -1;
