@@ -572,7 +572,12 @@ const RegisterHostCommand kPublish{HostCommand{
     "Each file is written beside its place and renamed into it, so a failure leaves no file cut\n"
     "short; a link in OUTDIR is replaced, not written through. A sub-folder of OUTDIR that is a\n"
     "link must lead to a folder inside OUTDIR. A linked file that is missing or not a regular\n"
-    "file is named with its page and not copied.\n"
+    "file is named with its page and not copied. Where menu entries link files of one name, the\n"
+    "later entry's file is published and every link of that name leads to it; standard error\n"
+    "names both entries. A linked file that would take the place of a page or a script this\n"
+    "publish writes is refused, and nothing is published.\n"
+    "A publish holds OUTDIR for its whole run: a second publish into it waits, saying so. Temporary\n"
+    "files that a killed publish left in the folders it writes are removed.\n"
     "The pages say they are in the language TAG (default en) and are written right to left with\n"
     "--dir rtl, which mirrors the menus. --back-text gives the text of the menus' back entries\n"
     "(default: back).\n\n" +
