@@ -190,19 +190,22 @@ bool SameFile(const std::string& a, const std::string& b)
 std::map<std::string, size_t> DecideLinkedFiles(const std::vector<LinkedFile>& files,
                                                 const std::map<std::string, std::string>& own)
 {
-    std::map<std::string, size_t> winner;
+    std::map<std::string, std::vector<size_t>> byPlace;
     for (size_t i = 0; i < files.size(); ++i) {
         const LinkedFile& f = files[i];
         if (const auto it = own.find(f.dest); it != own.end())
             throw HostError{"the page " + f.page + " links '" + f.url + "', which would be published as '" + f.dest +
                             "', in place of " + it->second + "; give the linked file another name (nothing was "
                             "published)"};
-        winner[f.dest] = i;
+        byPlace[f.dest].push_back(i);
     }
-    for (const auto& [dest, w] : winner) {
-        std::vector<size_t> losers; // the first entry of each other source
-        for (size_t i = 0; i < w; ++i)
-            if (files[i].dest == dest && !SameFile(files[i].source, files[w].source) &&
+    std::map<std::string, size_t> winner;
+    for (const auto& [dest, entries] : byPlace) {
+        const size_t w = entries.back();
+        winner[dest] = w;
+        std::vector<size_t> losers; // the first entry of each other file
+        for (size_t i : entries)
+            if (!SameFile(files[i].source, files[w].source) &&
                 std::none_of(losers.begin(), losers.end(), [&](size_t k) { return SameFile(files[k].source, files[i].source); }))
                 losers.push_back(i);
         for (size_t i : losers)
@@ -672,9 +675,9 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
     const std::map<std::string, size_t> winner = DecideLinkedFiles(linked, own);
 
     // What a publish killed part-way left behind in the folders this one writes.
-    std::vector<std::string> written{base, folder + scriptSub};
+    std::vector<std::string> written{TdPlainPath(base), TdPlainPath(folder + scriptSub)};
     for (const auto& [dest, w] : winner)
-        written.push_back(dest.substr(0, dest.rfind('/')));
+        written.push_back(TdPlainPath(dest.substr(0, dest.rfind('/') + 1)));
     std::sort(written.begin(), written.end());
     written.erase(std::unique(written.begin(), written.end()), written.end());
     for (const std::string& f : written)
