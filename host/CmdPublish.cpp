@@ -723,10 +723,8 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
             o.CopyFiles(moduleFolder, u"");
             // The first object writes the script files; the others find them in place.
             for (const char* name : scriptNames) {
-                if (objectIndex > 0)
-                    break;
                 const std::string path = folder + scriptPrefix + name;
-                if (!TdRecordHolds(path))
+                if (objectIndex == 0 && !TdRecordHolds(path))
                     throw HostError{"the publish folder '" + folder + scriptPrefix + "' could not be written: " +
                                     name + (::access(path.c_str(), F_OK) == 0 ? " was not replaced" : " is missing")};
             }
