@@ -51,10 +51,11 @@ namespace {
 
 // One copy for each destination. Where items of the menu link files of the same name, the
 // markup leads each of them to one place, and the file there is the later item's in depth-first
-// order: that one alone is copied.
+// order: that one alone is copied. Should it fail, the one before it is tried, which leaves what
+// copying every item in turn would leave.
 void CopyEachLinkedFileOnce(const CMenuItemArray& items, const CStringArray& publishFolders, const CString& strFolder)
 {
-    std::vector<std::pair<CString, CString>> copies; // destination, source
+    std::vector<std::pair<CString, std::vector<CString>>> copies; // destination, sources in item order
     std::unordered_map<std::string, size_t> byDestination;
     std::vector<std::pair<const CMenuItemArray*, int>> stack{{&items, 0}};
     while (!stack.empty()) {
@@ -73,16 +74,17 @@ void CopyEachLinkedFileOnce(const CMenuItemArray& items, const CStringArray& pub
                 const CString strDest = strFolder + PrepareImagesFolder(publishFolders, strFolder, strSource) + strName;
                 const auto [it, added] = byDestination.emplace(TdNativePath(strDest), copies.size());
                 if (added)
-                    copies.emplace_back(strDest, strSource);
-                else
-                    copies[it->second].second = strSource;
+                    copies.emplace_back(strDest, std::vector<CString>());
+                copies[it->second].second.push_back(strSource);
             }
         }
         if (item.m_arrChildren.GetSize() > 0)
             stack.emplace_back(&item.m_arrChildren, 0);
     }
-    for (const auto& [strDest, strSource] : copies)
-        CopyFileW(strSource, strDest, FALSE); // a failed copy is skipped
+    for (const auto& [strDest, sources] : copies)
+        for (auto source = sources.rbegin(); source != sources.rend(); ++source)
+            if (CopyFileW(*source, strDest, FALSE))
+                break;
 }
 
 } // namespace
