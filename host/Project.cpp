@@ -1,5 +1,6 @@
 #include "Project.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -92,6 +93,10 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes, bool
 {
     bool bExists = false;
     const std::string target = SaveTarget(path, bExists);
+    // Saves of this file killed part-way left their temporary files beside it.
+    const size_t slash = target.rfind('/');
+    TdRemoveStaleTemporaries(slash == std::string::npos ? "." : target.substr(0, std::max<size_t>(slash, 1)),
+                             target.substr(slash + 1));
     const std::string kept = bExists ? "; the file there is unchanged" : "; nothing was written";
     CReplacingFile file;
     if (!file.Create(target) || !file.Write(bytes.data(), bytes.size())) {
