@@ -4,7 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPlatformSurfaceEvent>
+#include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -48,17 +49,23 @@ void UseScreenColormap(QWindow* window)
 // The active window that hides (a dialog ended, a popup closed) activates its owner, as the
 // desktop's dialog manager does whatever the window manager does: without one, X would give the
 // keyboard to the root window. Qt's popups keep the activation where it was and need nothing.
+// The window given the activation that X has not confirmed yet (a dialog that ends an owner
+// which ends at once hands on twice before any answer comes).
+QPointer<QWindow> g_handedTo;
+
 void HandBackActivation(QWidget* window)
 {
     // Qt has let go of the active window already; the focus window still tells.
-    if (window->windowType() == Qt::Popup || !window->windowHandle() ||
-        QGuiApplication::focusWindow() != window->windowHandle())
+    QWindow* handle = window->windowHandle();
+    if (window->windowType() == Qt::Popup || !handle ||
+        (QGuiApplication::focusWindow() != handle && g_handedTo != handle))
         return;
     for (QWidget* owner = window->parentWidget(); owner; owner = owner->parentWidget()) {
         owner = owner->window();
         if (owner->isVisible() && !owner->isMinimized() && owner->windowHandle()) {
             // Not activateWindow(): Qt counts the owner of the focused window active already.
-            owner->windowHandle()->requestActivate();
+            g_handedTo = owner->windowHandle();
+            g_handedTo->requestActivate();
             return;
         }
     }
@@ -71,11 +78,15 @@ struct TopLevelFilter : QObject {
     {
         switch (event->type()) {
 #ifdef TD_HAVE_XCB
-        case QEvent::PlatformSurface:
-            if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
-                QPlatformSurfaceEvent::SurfaceCreated)
-                if (auto* window = qobject_cast<QWindow*>(watched); window && window->isTopLevel())
+        case QEvent::Expose:
+            // Once for each native window: Qt makes some anew when they show (tooltips).
+            if (auto* window = qobject_cast<QWindow*>(watched); window && window->isTopLevel()) {
+                const QVariant done = window->property("tdScreenColormapOf");
+                if (!done.isValid() || done.toULongLong() != window->winId()) {
+                    window->setProperty("tdScreenColormapOf", QVariant::fromValue<qulonglong>(window->winId()));
                     UseScreenColormap(window);
+                }
+            }
             break;
 #endif
         case QEvent::Hide:
@@ -91,8 +102,10 @@ struct TopLevelFilter : QObject {
 void InstallTopLevelFilter()
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (qobject_cast<QGuiApplication*>(app))
-        app->installEventFilter(new TopLevelFilter(app));
+    if (!qobject_cast<QGuiApplication*>(app))
+        return;
+    app->installEventFilter(new TopLevelFilter(app));
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, app, [] { g_handedTo = nullptr; });
 }
 
 } // namespace
