@@ -13,7 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { firstMenuId, launchBrowser, menuState, settled } from '../e2e/harness.mjs';
-import { closes, geometry, opens, run, same, screen, shown, stable, until, xdo } from './x11.mjs';
+import { closes, geometry, opens, pointTo, run, same, screen, shown, stable, until, xdo } from './x11.mjs';
 
 const [host, tdpEdit] = process.argv.slice(2);
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tierdrop-desktop-'));
@@ -61,7 +61,7 @@ try {
   // Into the tree (it fills most of the page, and this menu leaves its lower part empty), then
   // the keys that select its first two rows: down this column, those two rows change.
   const x = Math.round(X + W * 0.3);
-  xdo('mousemove', '--sync', x, Math.round(Y + H * 0.55));
+  pointTo(x, Math.round(Y + H * 0.55));
   xdo('click', 1);
   xdo('key', 'Home');
   const before = await stable();
@@ -86,10 +86,10 @@ try {
   await stable();
 
   // Contact is dragged onto About.
-  xdo('mousemove', '--sync', x, rowY(3));
+  pointTo(x, rowY(3));
   xdo('mousedown', 1);
-  for (let step = 1; step <= 4; ++step) xdo('mousemove', '--sync', x + 3 * step, rowY(3) - 2 * step);
-  xdo('mousemove', '--sync', x, rowY(2));
+  for (let step = 1; step <= 4; ++step) pointTo(x + 3 * step, rowY(3) - 2 * step);
+  pointTo(x, rowY(2));
   xdo('mouseup', 1);
 
   xdo('key', 'F1');
@@ -98,7 +98,7 @@ try {
   await until('the manual to be opened', () => helps(1));
 
   // About, with Contact now below it, goes up by its button's mnemonic.
-  xdo('mousemove', '--sync', x, rowY(2));
+  pointTo(x, rowY(2));
   xdo('click', 1);
   const beforeUp = await stable();
   xdo('key', 'alt+u'); // the button clicks a moment later, as Qt clicks from the keyboard
@@ -108,7 +108,7 @@ try {
   // Rows now: Menu, About (folded, as a moved branch is), Home, Shop. Home is linked to the page
   // "contact" chosen in the page picker: its list holds the project's pages, "index" selected;
   // the keys go from its OK button back to the list.
-  xdo('mousemove', '--sync', x, rowY(2));
+  pointTo(x, rowY(2));
   xdo('click', 1);
   xdo('key', 'F2');
   const link = await opens('Edit Menu Item');

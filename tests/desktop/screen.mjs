@@ -9,7 +9,8 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { appears, compare, focused, geometry, named, opens, picture, run, screen, shown, until, xdo } from './x11.mjs';
+import { appears, compare, focused, geometry, named, opens, picture, pointTo, run, screen, shown, until, xdo }
+  from './x11.mjs';
 
 const [host] = process.argv.slice(2);
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tierdrop-screen-'));
@@ -63,7 +64,7 @@ try {
   const S = geometry(sheet);
 
   // The link dialog, from the tree's Insert, and its Target list.
-  xdo('mousemove', '--sync', S.x + Math.round(S.width * 0.3), S.y + Math.round(S.height * 0.3));
+  pointTo(S.x + Math.round(S.width * 0.3), S.y + Math.round(S.height * 0.3));
   xdo('click', 1);
   const link = await shows('the link dialog', keys('Home', 'Insert'));
   assert.deepEqual(named('Add Menu Item'), [link]);
@@ -92,13 +93,13 @@ try {
 
   // The tree's drag image, under the pointer while an item is dragged; released where it began.
   const from = { x: S.x + Math.round(S.width * 0.2), y: S.y + Math.round(S.height * 0.3) };
-  xdo('mousemove', '--sync', from.x, from.y);
+  pointTo(from.x, from.y);
   const drag = await shows('the drag image', () => {
     xdo('mousedown', 1);
-    for (let step = 1; step <= 6; ++step) xdo('mousemove', '--sync', from.x + 4 * step, from.y + 3 * step);
+    for (let step = 1; step <= 6; ++step) pointTo(from.x + 4 * step, from.y + 3 * step);
   });
   await ends('the drag image', drag, () => {
-    xdo('mousemove', '--sync', from.x, from.y);
+    pointTo(from.x, from.y);
     xdo('mouseup', 1);
   });
 
@@ -110,7 +111,7 @@ try {
   // The Background palette (the pointer away from it), and from its "More Colors..." the colour
   // dialog; Escape ends both, and the sheet has the keys.
   for (let i = 0; i < 6; ++i) xdo('key', 'Tab'); // four paddings, effect, background
-  xdo('mousemove', '--sync', S.x + S.width + 40, S.y);
+  pointTo(S.x + S.width + 40, S.y);
   await shows('the palette', keys('space'));
   // Its current colour is not one of the palette's: the first Right goes to "More Colors...".
   await shows('the colour dialog', keys('Right', 'Return'));
@@ -122,8 +123,8 @@ try {
   const palette = await shows('the palette', keys('space'));
   const P = geometry(palette);
   const tip = await shows('the palette\'s tooltip', () => {
-    xdo('mousemove', '--sync', P.x + 10, P.y + 10);
-    xdo('mousemove', '--sync', P.x + 12, P.y + 12);
+    pointTo(P.x + 10, P.y + 10);
+    pointTo(P.x + 12, P.y + 12);
   });
   await onScreen('the palette under its tooltip', palette);
   await ends('the palette', palette, keys('Escape'));

@@ -5,6 +5,12 @@ import { execFileSync } from 'node:child_process';
 export const run = (cmd, args, opts = {}) => execFileSync(cmd, args, { encoding: 'utf8', ...opts });
 export const xdo = (...args) => run('xdotool', args.map(String)).trim();
 
+// The pointer to a place, once it is there (xdotool's --sync waits long for a move to where it is).
+export function pointTo(x, y) {
+  const at = Object.fromEntries(xdo('getmouselocation', '--shell').split('\n').map((l) => l.split('=')));
+  if (Number(at.X) !== x || Number(at.Y) !== y) xdo('mousemove', '--sync', x, y);
+}
+
 export async function until(what, check, ms = 30000) {
   const end = Date.now() + ms;
   for (;;) {
