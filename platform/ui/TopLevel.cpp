@@ -46,13 +46,13 @@ void UseScreenColormap(QWindow* window)
 }
 #endif
 
-// The active window that hides (a dialog ended, a popup closed) activates its owner, as the
-// desktop's dialog manager does whatever the window manager does: without one, X would give the
-// keyboard to the root window. Qt's popups keep the activation where it was and need nothing.
 // The window given the activation that X has not confirmed yet (a dialog that ends an owner
 // which ends at once hands on twice before any answer comes).
 QPointer<QWindow> g_handedTo;
 
+// The active window that hides (a dialog ended, a popup closed) activates its owner, as the
+// desktop's dialog manager does whatever the window manager does: without one, X would give the
+// keyboard to the root window. Qt's popups keep the activation where it was and need nothing.
 void HandBackActivation(QWidget* window)
 {
     // Qt has let go of the active window already; the focus window still tells.
