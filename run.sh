@@ -11,7 +11,7 @@ DEB_PACKAGES=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-liberation xvfb xauth xdotool x11-apps
+  fonts-liberation xvfb xauth xdotool x11-apps openbox libxcb1-dev
   chromium
   libpugixml-dev
   dpkg-dev file lintian desktop-file-utils bash-completion man-db groff-base libglib2.0-bin

@@ -1,15 +1,21 @@
 // The window library over Qt: templates, modal runs, message maps, data exchange, controls.
 #include "UiTest.h"
+#include "OpenRecorder.h"
+#include "QtText.h"
+#include "ShellApi.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -642,13 +648,33 @@ TEST(Window, OwnWindowCreatedMovedShownPaintedAndDestroyed)
     dlg.DoModal();
 }
 
-#include "OpenRecorder.h"
-#include "QtText.h"
-#include "ShellApi.h"
-
-#include <QDesktopServices>
-#include <QFile>
-#include <QTemporaryDir>
+TEST(Window, OwnerGetsTheActivationBackWhenADialogOrPopupEnds)
+{
+    CTestDialog dlg;
+    OnNextModal([&](QWidget* w) {
+        QWindow* owner = w->windowHandle();
+        ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == owner; }));
+        // A modal dialog above it, ended with Escape.
+        CTestDialog inner;
+        OnNextModal([&](QWidget* above) {
+            ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == above->windowHandle(); }));
+            Key(above, Qt::Key_Escape);
+        });
+        EXPECT_EQ(inner.DoModal(), IDCANCEL);
+        EXPECT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == owner; }));
+        // A popup of its own, that takes the activation, destroyed; and a Qt message box.
+        CWnd popup;
+        ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(0), u"", WS_POPUP | WS_VISIBLE, 10, 10, 40, 30, dlg.m_hWnd, 0));
+        ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == WidgetOf(popup)->windowHandle(); }));
+        popup.DestroyWindow();
+        EXPECT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == owner; }));
+        OnNextModal([&](QWidget* box) { Key(box, Qt::Key_Return); });
+        AfxMessageBox(u"Told", MB_OK);
+        EXPECT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == owner; }));
+        Key(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
 
 // The shell's "open" hands a file to the desktop's opener; what it cannot open it names on
 // standard error with the reason, for callers that ignore the result.
