@@ -84,7 +84,9 @@ BOOL CSelectPageDialog::OnInitDialog()
                 m_tree.Expand(h, TVE_EXPAND);
             }
     }
-    return TRUE;
+    // The keyboard starts in the tree, so that typing a name finds the page at once.
+    m_tree.SetFocus();
+    return FALSE;
 }
 
 
