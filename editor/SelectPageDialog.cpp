@@ -94,7 +94,9 @@ BOOL CSelectPageDialog::OnInitDialog()
                     kMaxSiteLevels, kMaxSiteLevels);
         AfxMessageBox(text, MB_ICONINFORMATION);
     }
-    return TRUE;
+    // The keyboard starts in the tree, so that typing a name finds the page at once.
+    m_tree.SetFocus();
+    return FALSE;
 }
 
 

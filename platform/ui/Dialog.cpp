@@ -385,6 +385,9 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, bool bModal)
         }
         TdNameByLabel(made[i].first->widget, label, fallback);
     }
+    for (size_t i = 0; i + 1 < made.size(); ++i)
+        if (made[i].first->kind == TdKind::Static)
+            TdAlignLabelToField(made[i].first, made[i + 1].first);
     for (const auto& [id, entries] : m_template.comboItems) {
         CComboBox combo;
         combo.m_hWnd = ::GetDlgItem(h, id);

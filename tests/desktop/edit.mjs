@@ -106,15 +106,15 @@ try {
   await stable();
 
   // Rows now: Menu, About (folded, as a moved branch is), Home, Shop. Home is linked to the page
-  // "contact" chosen in the page picker: its list holds the project's pages, "index" selected;
-  // the keys go from its OK button back to the list.
+  // "contact" chosen in the page picker: its list holds the project's pages, "index" selected,
+  // and the keys start there.
   pointTo(x, rowY(2));
   xdo('click', 1);
   xdo('key', 'F2');
   const link = await opens('Edit Menu Item');
   xdo('key', 'alt+s');
   await opens('Select Page');
-  xdo('key', 'shift+Tab', 'Down', 'Down'); // index -> about -> contact
+  xdo('key', 'Down', 'Down'); // index -> about -> contact
   xdo('key', 'Return');
   await closes('Select Page');
   xdo('key', 'Return');
