@@ -4,10 +4,12 @@
 //
 // HKEY_CURRENT_USER is the INI file TdSettingsFilePath() ($XDG_CONFIG_HOME/tierdrop/hkcu.ini,
 // by default ~/.config/tierdrop/hkcu.ini); each key path ("Software\Maker\Program\Section") is a
-// group of it, each value a string entry. The file is locked while it is written and replaced
-// in one step, so two processes writing at once leave a whole file. A store that is missing,
-// unreadable, too big or damaged reads as empty; one that cannot be written is left as it was
-// and the write reports an error.
+// group of it, each value a string entry. Each write takes its turn on the store's folder (a few
+// seconds at most), reads the file again, and puts a new whole file in its place, so writers in
+// several processes lose nothing. A store that is missing, unreadable, too big or damaged reads
+// as empty. One that cannot be rewritten as it was read (a line that is not a setting, not UTF-8,
+// too big, a link or not a file, not writable, or its lock not to be had) is left byte for byte:
+// the write reports an error and says why on standard error.
 #include "CString.h"
 
 struct TdRegKey;
@@ -29,6 +31,7 @@ constexpr REGSAM KEY_WRITE = 0x20006;
 constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 constexpr LONG ERROR_INVALID_HANDLE_REG = 6;
 constexpr LONG ERROR_WRITE_FAULT = 29;
+constexpr LONG ERROR_LOCK_VIOLATION = 33;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
 constexpr LONG ERROR_MORE_DATA = 234;
 
@@ -36,7 +39,8 @@ constexpr LONG ERROR_MORE_DATA = 234;
 TDAPI CString TdSettingsFilePath();
 
 // Opens the subkey below HKEY_CURRENT_USER (the only root), creating it when needed. A key
-// that has no values yet exists only for the handle until a value is written.
+// that has no values yet exists only for the handle until a value is written. Opening does not
+// look at the store: a store that cannot be written fails its writes.
 TDAPI LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
                               REGSAM samDesired, void* lpSecurityAttributes, HKEY* phkResult, DWORD* lpdwDisposition);
 // Opens an existing subkey: ERROR_FILE_NOT_FOUND when it holds no values.
