@@ -17,11 +17,13 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
+#include <vector>
 
 // One open key: the group of the settings file it stands for.
 struct TdRegKey {
@@ -258,8 +260,14 @@ std::string ReadForRewrite(const QString& path, std::string& bytes, qsizetype& k
 // never sees the store's own name: it keeps what it read of a file by name and reads the file
 // again only when its size or time changed, so a file of the same size written by another process
 // in the same instant would go unseen and its change be lost.
-LSTATUS Rewrite(const QString& path, const std::string& bytes, qsizetype keys, const QString& entry,
-                const QString* value, std::string& why)
+// One value to set, or to remove when it has none.
+struct Change {
+    QString entry;
+    std::optional<QString> value;
+};
+
+LSTATUS Rewrite(const QString& path, const std::string& bytes, qsizetype keys, const std::vector<Change>& changes,
+                std::string& why)
 {
     CReplacingFile copy;
     if (!copy.Create(path.toStdString()) || !copy.Write(bytes.data(), bytes.size())) {
@@ -274,10 +282,12 @@ LSTATUS Rewrite(const QString& path, const std::string& bytes, qsizetype keys, c
                   "twice)";
             return ERROR_ACCESS_DENIED;
         }
-        if (value)
-            s.setValue(entry, *value);
-        else
-            s.remove(entry);
+        for (const Change& c : changes) {
+            if (c.value)
+                s.setValue(c.entry, *c.value);
+            else
+                s.remove(c.entry);
+        }
         s.sync();
         if (s.status() != QSettings::NoError) {
             why = "its new copy cannot be written";
@@ -302,35 +312,40 @@ LSTATUS Rewrite(const QString& path, const std::string& bytes, qsizetype keys, c
 }
 
 // A write that fails says so on standard error: the caller may have no way to show it.
-LSTATUS Failed(LSTATUS rc, const QString& path, const QString& entry, const std::string& why)
+LSTATUS Failed(LSTATUS rc, const QString& path, const std::vector<Change>& changes, const std::string& why)
 {
-    std::cerr << "tierdrop: the settings store '" << path.toStdString() << "' was not changed: " << why
-              << "; the setting '" << entry.toStdString() << "' is not saved\n";
+    std::cerr << "tierdrop: the settings store '" << path.toStdString() << "' was not changed: " << why;
+    if (changes.size() == 1)
+        std::cerr << "; the setting '" << changes.front().entry.toStdString() << "' is not saved\n";
+    else if (!changes.empty())
+        std::cerr << "; the settings '" << changes.front().entry.toStdString() << "' and " << changes.size() - 1
+                  << " more are not saved\n";
     return rc;
 }
 
-LSTATUS Write(const QString& entry, const QString* value)
+// All the changes are made in one rewrite of the store, or none is.
+LSTATUS Write(const std::vector<Change>& changes)
 {
     const QString path = TdToQString(TdSettingsFilePath());
     if (path.isEmpty())
-        return Failed(ERROR_ACCESS_DENIED, path, entry, "neither XDG_CONFIG_HOME nor HOME names a folder");
+        return Failed(ERROR_ACCESS_DENIED, path, changes, "neither XDG_CONFIG_HOME nor HOME names a folder");
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!QDir().mkpath(folder))
-        return Failed(ERROR_ACCESS_DENIED, path, entry, "its folder cannot be made");
+        return Failed(ERROR_ACCESS_DENIED, path, changes, "its folder cannot be made");
     std::string why;
     StoreWriteTurn turn(folder, path);
     if (!turn.Take(why))
-        return Failed(ERROR_LOCK_VIOLATION, path, entry, why);
+        return Failed(ERROR_LOCK_VIOLATION, path, changes, why);
     RemoveStaleTemporaries(folder, info.fileName());
     // Read again inside the turn, from the file itself: what was read before may be old by now.
     std::string bytes;
     qsizetype keys = 0;
     why = ReadForRewrite(path, bytes, keys);
     if (!why.empty())
-        return Failed(ERROR_ACCESS_DENIED, path, entry, why);
-    const LSTATUS rc = Rewrite(path, bytes, keys, entry, value, why);
-    return rc == ERROR_SUCCESS ? rc : Failed(rc, path, entry, why);
+        return Failed(ERROR_ACCESS_DENIED, path, changes, why);
+    const LSTATUS rc = Rewrite(path, bytes, keys, changes, why);
+    return rc == ERROR_SUCCESS ? rc : Failed(rc, path, changes, why);
 }
 
 // The group of a subkey below HKEY_CURRENT_USER or below an open key; false for a bad handle.
@@ -444,6 +459,24 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD*, DWORD* lpType, 
     return ERROR_SUCCESS;
 }
 
+LSTATUS TdRegQueryStringValues(HKEY hKey, const std::vector<CString>& names, std::vector<std::optional<CString>>& values)
+{
+    values.assign(names.size(), std::nullopt);
+    TdRegKey* k = Key(hKey);
+    if (!k)
+        return ERROR_INVALID_HANDLE_REG;
+    auto s = OpenForReading();
+    if (!s)
+        return ERROR_FILE_NOT_FOUND;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QVariant v = s->value(EntryOf(k, names[i]));
+        QString text;
+        if (v.isValid() && ReadString(v, text))
+            values[i] = TdFromQString(text);
+    }
+    return ERROR_SUCCESS;
+}
+
 LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData)
 {
     TdRegKey* k = Key(hKey);
@@ -461,8 +494,19 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, cons
             break;
         text += ch;
     }
-    const QString value = TdToQString(CString(text));
-    return Write(EntryOf(k, lpValueName), &value);
+    return Write({{EntryOf(k, lpValueName), TdToQString(CString(text))}});
+}
+
+LSTATUS TdRegSetStringValues(HKEY hKey, const std::vector<std::pair<CString, CString>>& values)
+{
+    TdRegKey* k = Key(hKey);
+    if (!k)
+        return ERROR_INVALID_HANDLE_REG;
+    std::vector<Change> changes;
+    changes.reserve(values.size());
+    for (const auto& [name, text] : values)
+        changes.push_back({EntryOf(k, name), TdToQString(text)});
+    return Write(changes);
 }
 
 LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
@@ -470,7 +514,7 @@ LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
     TdRegKey* k = Key(hKey);
     if (!k)
         return ERROR_INVALID_HANDLE_REG;
-    return Write(EntryOf(k, lpValueName), nullptr);
+    return Write({{EntryOf(k, lpValueName), std::nullopt}});
 }
 
 LSTATUS RegCloseKey(HKEY hKey)

@@ -12,6 +12,10 @@
 // the write reports an error and says why on standard error.
 #include "CString.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 struct TdRegKey;
 using HKEY = TdRegKey*;
 using LSTATUS = LONG;
@@ -49,7 +53,13 @@ TDAPI LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM
 // a buffer that is too small gives ERROR_MORE_DATA and the size needed.
 TDAPI LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD* lpReserved, DWORD* lpType, BYTE* lpData,
                                DWORD* lpcbData);
+// Several string values of one key from one reading of the store: each one found, or none for a
+// value that is missing or not a string.
+TDAPI LSTATUS TdRegQueryStringValues(HKEY hKey, const std::vector<CString>& names,
+                                     std::vector<std::optional<CString>>& values);
 TDAPI LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
                              DWORD cbData);
+// Sets several string values of one key in one rewrite of the store: all of them, or none.
+TDAPI LSTATUS TdRegSetStringValues(HKEY hKey, const std::vector<std::pair<CString, CString>>& values);
 TDAPI LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
 TDAPI LSTATUS RegCloseKey(HKEY hKey);
