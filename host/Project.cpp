@@ -116,6 +116,18 @@ void WriteSiteFile(const std::string& path, const std::string& bytes)
     }
 }
 
+std::string ProjectBusyMessage(const std::string& path)
+{
+    return "the project '" + path + "' is being changed by another command, or is open in an editor (the edit command)";
+}
+
+std::string ProjectLockWaitMessage(const std::string& path)
+{
+    return "waiting: " + ProjectBusyMessage(path) +
+           "; this command goes on once that one ends or the editor is closed. Press Ctrl+C to stop waiting: "
+           "the project is then left as it is";
+}
+
 CProjectFile::CProjectFile(std::string path) : m_path(std::move(path))
 {
     bool bWaited = false;
@@ -136,7 +148,7 @@ CProjectFile::CProjectFile(std::string path) : m_path(std::move(path))
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK && !bWaited) {
-                std::cerr << "tierdrop-host: waiting for another command that changes '" << m_path << "'\n";
+                std::cerr << "tierdrop-host: " << ProjectLockWaitMessage(m_path) << "\n";
                 bWaited = true;
             }
             int r;
