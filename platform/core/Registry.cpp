@@ -219,13 +219,14 @@ std::string CheckLines(std::string_view text, qsizetype& keys)
     return {};
 }
 
-// Removes what writers killed before their end left: files of the temporary names below. Only
-// called inside the turn, when no other writer of ours is between creating and renaming one.
+// Removes what writers killed before their end left: the copies below, and the settings class's
+// own files beside them (".<store>.<random>.tmp" and longer). Only called inside the turn, when
+// no other writer is between creating and renaming one.
 void RemoveStaleTemporaries(const QString& folder, const QString& storeName)
 {
     QDir dir(folder);
     const QStringList stale =
-        dir.entryList({QLatin1Char('.') + storeName + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+        dir.entryList({QLatin1Char('.') + storeName + QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : stale) {
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         struct stat st{};

@@ -51,7 +51,7 @@ QStringList Names(const QDir& dir)
 
 } // namespace
 
-TEST(SettingsStore, EachWriteReadsTheFileItself)
+TEST(SettingsStore, EachWriteReadsTheFileItselfAndClearsLeftovers)
 {
     // Another process changes a value without changing the file's size or time: a writer that
     // trusted what it had read before would put the old value back.
@@ -75,6 +75,14 @@ TEST(SettingsStore, EachWriteReadsTheFileItself)
     ASSERT_TRUE(app->WriteProfileString(u"Settings", u"B", u"x"));
     EXPECT_EQ(app->GetProfileString(u"Settings", u"A"), CString(u"bbbb"));
     EXPECT_EQ(app->GetProfileString(u"Settings", u"B"), CString(u"x"));
+
+    // What a writer killed half-way left beside the store goes with the next write.
+    const QDir dir = QFileInfo(StorePath()).dir();
+    Put(dir.filePath(QStringLiteral(".hkcu.ini.Ab12Cd34.tmp")), "[Software]\nhalf");
+    Put(dir.filePath(QStringLiteral(".hkcu.ini.Ab12Cd34.tmp.lock")), "1\n");
+    Put(dir.filePath(QStringLiteral("notes.txt")), "mine");
+    ASSERT_TRUE(app->WriteProfileString(u"Settings", u"C", u"y"));
+    EXPECT_EQ(Names(dir), (QStringList{QStringLiteral("hkcu.ini"), QStringLiteral("notes.txt")}));
 }
 
 TEST(SettingsStore, DamagedStoresAreLeftByteForByte)
