@@ -257,15 +257,16 @@ std::string ReadForRewrite(const QString& path, std::string& bytes, qsizetype& k
     return CheckLines(bytes, keys);
 }
 
-// The settings class edits a private copy of the store, put in its place whole afterwards. It
-// never sees the store's own name: it keeps what it read of a file by name and reads the file
-// again only when its size or time changed, so a file of the same size written by another process
-// in the same instant would go unseen and its change be lost.
 // One value to set, or to remove when it has none.
 struct Change {
     QString entry;
     std::optional<QString> value;
 };
+
+// The settings class edits a private copy of the store, put in its place whole afterwards. It
+// never sees the store's own name: it keeps what it read of a file by name and reads the file
+// again only when its size or time changed, so a file of the same size written by another process
+// in the same instant would go unseen and its change be lost.
 
 LSTATUS Rewrite(const QString& path, const std::string& bytes, qsizetype keys, const std::vector<Change>& changes,
                 std::string& why)
@@ -303,11 +304,16 @@ LSTATUS Rewrite(const QString& path, const std::string& bytes, qsizetype keys, c
                         ::fsync(fd) == 0;
     if (fd >= 0)
         ::close(fd);
-    if (!synced || !copy.Commit(CReplacingFile::durable)) {
-        if (copy.IsReplaced())
-            return ERROR_SUCCESS; // in place; only the folder's sync failed
+    // Not a durable commit: that would sync the first copy, which the settings class replaced.
+    if (!synced || !copy.Commit()) {
         why = "its new copy cannot be put in its place (" + std::string(std::strerror(errno)) + ")";
         return ERROR_WRITE_FAULT;
+    }
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        [[maybe_unused]] const int rc = ::fsync(dir); // in place already: a failed sync loses no value
+        ::close(dir);
     }
     return ERROR_SUCCESS;
 }
