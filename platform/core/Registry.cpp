@@ -119,7 +119,7 @@ bool ReadString(const QVariant& v, QString& out)
     return false; // not a string value
 }
 
-// How long a writer waits for its turn before the write fails.
+// How long a writer waits for its turn, while the store does not change, before the write fails.
 constexpr int kTurnWaitMs = 5000;
 
 // Writers take turns on the store's folder for the whole read, change and write; the settings
@@ -128,7 +128,10 @@ constexpr int kTurnWaitMs = 5000;
 // are bounded: a lock never given up, or a lock file that is not a file, fails the write.
 class StoreWriteTurn {
 public:
-    StoreWriteTurn(const QString& folder, const QString& store) : m_folder(folder), m_lockFile(store + ".lock") {}
+    StoreWriteTurn(const QString& folder, const QString& store)
+        : m_folder(folder), m_store(store), m_lockFile(store + ".lock")
+    {
+    }
     ~StoreWriteTurn()
     {
         m_lockFile.unlock(); // before the turn ends, so the next writer finds no lock file
@@ -141,14 +144,16 @@ public:
     // False with a sentence saying why.
     bool Take(std::string& why)
     {
-        QElapsedTimer clock;
-        clock.start();
         m_fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_fd < 0) {
             why = "its folder cannot be opened (" + std::string(std::strerror(errno)) + ")";
             return false;
         }
-        // Polled rather than waited for, so that the wait has an end.
+        // Polled rather than waited for, so that the wait has an end. Writers that keep changing
+        // the store are making way, however many: the wait ends when the store has stood still.
+        QElapsedTimer still;
+        still.start();
+        struct stat last = StoreStat();
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR)
                 continue;
@@ -156,8 +161,14 @@ public:
                 why = "its folder cannot be locked (" + std::string(std::strerror(errno)) + ")";
                 return false;
             }
-            if (clock.elapsed() >= kTurnWaitMs) {
-                why = "another process has kept it locked for " + std::to_string(kTurnWaitMs / 1000) + " seconds";
+            const struct stat now = StoreStat();
+            if (now.st_ino != last.st_ino || now.st_dev != last.st_dev ||
+                now.st_mtim.tv_nsec != last.st_mtim.tv_nsec || now.st_mtim.tv_sec != last.st_mtim.tv_sec) {
+                last = now;
+                still.restart();
+            } else if (still.elapsed() >= kTurnWaitMs) {
+                why = "another process has kept it locked for " + std::to_string(kTurnWaitMs / 1000) +
+                      " seconds without changing it";
                 return false;
             }
             ::usleep(1000);
@@ -168,7 +179,7 @@ public:
             why = "its lock file '" + lockPath.toStdString() + "' is not a file";
             return false;
         }
-        if (!m_lockFile.tryLock(std::max<qint64>(0, kTurnWaitMs - clock.elapsed()))) {
+        if (!m_lockFile.tryLock(kTurnWaitMs)) {
             why = "its lock file '" + lockPath.toStdString() + "' cannot be taken" +
                   (m_lockFile.error() == QLockFile::LockFailedError ? " (another process holds it)" : "");
             return false;
@@ -177,7 +188,15 @@ public:
     }
 
 private:
+    struct stat StoreStat() const
+    {
+        struct stat st{};
+        ::stat(QFile::encodeName(m_store).constData(), &st);
+        return st;
+    }
+
     QString m_folder;
+    QString m_store;
     QLockFile m_lockFile;
     int m_fd = -1;
 };
