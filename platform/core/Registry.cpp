@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
@@ -71,32 +72,38 @@ QString EntryOf(const TdRegKey* key, LPCWSTR lpValueName)
     return key->group + QLatin1Char('/') + name;
 }
 
-enum class StoreState { Missing, Usable, Refused };
+// A private copy of the store's bytes for the settings class to read. By the store's own name it
+// would trust what it read of it before whenever the size and time look the same.
+struct StoreCopy {
+    explicit StoreCopy(const std::string& bytes)
+    {
+        ok = copy.open() && copy.write(bytes.data(), static_cast<qint64>(bytes.size())) == qint64(bytes.size()) &&
+             copy.flush();
+    }
+    QTemporaryFile copy;
+    bool ok = false;
+};
 
-// A store that is there must be a regular file of sane size that can be read, and well-formed
-// UTF-8 like every other text from outside.
-StoreState CheckStore(const QString& path)
-{
-    if (path.isEmpty())
-        return StoreState::Refused;
-    QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return StoreState::Missing;
-    std::string bytes;
-    CString text;
-    if (!TdReadRegularFile(path.toStdString(), kMaxStoreSize, bytes, nullptr) || !CString::TryFromUtf8(bytes, text))
-        return StoreState::Refused;
-    return StoreState::Usable;
-}
+struct StoreReading : StoreCopy {
+    explicit StoreReading(const std::string& bytes) : StoreCopy(bytes), settings(copy.fileName(), QSettings::IniFormat)
+    {
+    }
+    QSettings settings;
+};
 
-// The store as it is now on disk; null when it cannot be used for reading.
-std::unique_ptr<QSettings> OpenForReading()
+// The store as it is now on disk, read from the file itself; null when it is missing or cannot be
+// used: it must be a regular file of sane size that can be read, and well-formed UTF-8 like every
+// other text from outside.
+std::unique_ptr<StoreReading> OpenForReading()
 {
     const QString path = TdToQString(TdSettingsFilePath());
-    if (CheckStore(path) != StoreState::Usable)
+    std::string bytes;
+    CString text;
+    if (path.isEmpty() || !TdReadRegularFile(path.toStdString(), kMaxStoreSize, bytes, nullptr) ||
+        !CString::TryFromUtf8(bytes, text))
         return nullptr;
-    auto s = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    if (s->status() != QSettings::NoError)
+    auto s = std::make_unique<StoreReading>(bytes);
+    if (!s->ok || s->settings.status() != QSettings::NoError)
         return nullptr;
     return s;
 }
@@ -425,8 +432,8 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSA
         auto s = OpenForReading();
         bool exists = false;
         if (s) {
-            s->beginGroup(group);
-            exists = !s->allKeys().isEmpty();
+            s->settings.beginGroup(group);
+            exists = !s->settings.allKeys().isEmpty();
         }
         *lpdwDisposition = exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
     }
@@ -445,8 +452,8 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM, HKEY* phkResul
     auto s = OpenForReading();
     if (!s || group.isEmpty())
         return ERROR_FILE_NOT_FOUND;
-    s->beginGroup(group);
-    if (s->allKeys().isEmpty())
+    s->settings.beginGroup(group);
+    if (s->settings.allKeys().isEmpty())
         return ERROR_FILE_NOT_FOUND;
     *phkResult = NewKey(group);
     return ERROR_SUCCESS;
@@ -462,7 +469,7 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD*, DWORD* lpType, 
     auto s = OpenForReading();
     if (!s)
         return ERROR_FILE_NOT_FOUND;
-    QVariant v = s->value(EntryOf(k, lpValueName));
+    QVariant v = s->settings.value(EntryOf(k, lpValueName));
     QString text;
     if (!v.isValid() || !ReadString(v, text))
         return ERROR_FILE_NOT_FOUND;
@@ -495,7 +502,7 @@ LSTATUS TdRegQueryStringValues(HKEY hKey, const std::vector<CString>& names, std
     if (!s)
         return ERROR_FILE_NOT_FOUND;
     for (size_t i = 0; i < names.size(); ++i) {
-        const QVariant v = s->value(EntryOf(k, names[i]));
+        const QVariant v = s->settings.value(EntryOf(k, names[i]));
         QString text;
         if (v.isValid() && ReadString(v, text))
             values[i] = TdFromQString(text);

@@ -53,11 +53,12 @@ QStringList Names(const QDir& dir)
 
 TEST(SettingsStore, EachWriteReadsTheFileItselfAndClearsLeftovers)
 {
-    // Another process changes a value without changing the file's size or time: a writer that
-    // trusted what it had read before would put the old value back.
+    // Another process changes a value without changing the file's size or time: a reader that
+    // trusted what it had read before would show the old value, a writer would put it back.
     CWinApp* app = AfxGetApp();
     FreshFolder();
     ASSERT_TRUE(app->WriteProfileString(u"Settings", u"A", u"aaaa"));
+    ASSERT_EQ(app->GetProfileString(u"Settings", u"A"), CString(u"aaaa"));
     const QByteArray path = QFile::encodeName(StorePath());
     struct stat before{};
     ASSERT_EQ(::stat(path.constData(), &before), 0);
@@ -71,6 +72,7 @@ TEST(SettingsStore, EachWriteReadsTheFileItselfAndClearsLeftovers)
     }
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    EXPECT_EQ(app->GetProfileString(u"Settings", u"A"), CString(u"bbbb"));
 
     ASSERT_TRUE(app->WriteProfileString(u"Settings", u"B", u"x"));
     EXPECT_EQ(app->GetProfileString(u"Settings", u"A"), CString(u"bbbb"));
