@@ -74,18 +74,30 @@ QString EntryOf(const TdRegKey* key, LPCWSTR lpValueName)
 
 // A private copy of the store's bytes for the settings class to read. By the store's own name it
 // would trust what it read of it before whenever the size and time look the same.
+// It goes to the temporary folder, or beside the store when that cannot be written.
 struct StoreCopy {
-    explicit StoreCopy(const std::string& bytes)
+    StoreCopy(const std::string& bytes, const QString& store)
     {
-        ok = copy.open() && copy.write(bytes.data(), static_cast<qint64>(bytes.size())) == qint64(bytes.size()) &&
-             copy.flush();
+        ok = Put(bytes);
+        if (!ok) {
+            const QFileInfo info(store);
+            copy.setFileTemplate(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                 QStringLiteral("-read-XXXXXX"));
+            ok = Put(bytes);
+        }
+    }
+    bool Put(const std::string& bytes)
+    {
+        return copy.open() && copy.write(bytes.data(), static_cast<qint64>(bytes.size())) == qint64(bytes.size()) &&
+               copy.flush();
     }
     QTemporaryFile copy;
     bool ok = false;
 };
 
 struct StoreReading : StoreCopy {
-    explicit StoreReading(const std::string& bytes) : StoreCopy(bytes), settings(copy.fileName(), QSettings::IniFormat)
+    StoreReading(const std::string& bytes, const QString& store)
+        : StoreCopy(bytes, store), settings(copy.fileName(), QSettings::IniFormat)
     {
     }
     QSettings settings;
@@ -102,7 +114,7 @@ std::unique_ptr<StoreReading> OpenForReading()
     if (path.isEmpty() || !TdReadRegularFile(path.toStdString(), kMaxStoreSize, bytes, nullptr) ||
         !CString::TryFromUtf8(bytes, text))
         return nullptr;
-    auto s = std::make_unique<StoreReading>(bytes);
+    auto s = std::make_unique<StoreReading>(bytes, path);
     if (!s->ok || s->settings.status() != QSettings::NoError)
         return nullptr;
     return s;
