@@ -4,9 +4,10 @@
 //
 // HKEY_CURRENT_USER is the INI file TdSettingsFilePath() ($XDG_CONFIG_HOME/tierdrop/hkcu.ini,
 // by default ~/.config/tierdrop/hkcu.ini); each key path ("Software\Maker\Program\Section") is a
-// group of it, each value a string entry. Each write takes its turn on the store's folder (a few
-// seconds at most), reads the file again, and puts a new whole file in its place, so writers in
-// several processes lose nothing. A store that is missing, unreadable, too big or damaged reads
+// group of it, each value a string entry. Each write takes its turn on the store's folder, reads
+// the file again, and puts a new whole file in its place, so writers in several processes lose
+// nothing; a turn not had within a few seconds in which the store stood still fails the write.
+// Each reading reads the file as it is then. A store that is missing, unreadable, too big or damaged reads
 // as empty. One that cannot be rewritten as it was read (a line that is not a setting, not UTF-8,
 // too big, a link or not a file, not writable, or its lock not to be had) is left byte for byte:
 // the write reports an error and says why on standard error.
