@@ -123,6 +123,19 @@ void WriteSiteFile(const std::string& path, const std::string& bytes)
     }
 }
 
+std::string ProjectBusyMessage(const std::string& path)
+{
+    return "the project '" + path + "' is being changed by another command, or is open in an editor (the edit command)";
+}
+
+std::string ProjectLockWaitMessage(const std::string& path)
+{
+    return "waiting: " + ProjectBusyMessage(path) +
+           "; this command goes on once that one ends or the editor is closed. Press Ctrl+C to stop waiting: "
+           "the project is then left as it is";
+}
+
+
 namespace {
 
 // An exclusive lock on fd: waited for without end (nWaitMs < 0) or for at most nWaitMs.
@@ -163,7 +176,7 @@ CProjectFile::CProjectFile(std::string path, int nWaitMs) : m_path(std::move(pat
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK && !bWaited) {
-                std::cerr << "tierdrop-host: waiting for another command that changes '" << m_path << "'\n";
+                std::cerr << "tierdrop-host: " << ProjectLockWaitMessage(m_path) << "\n";
                 bWaited = true;
             }
             if (LockFile(fd, nWaitMs) != 0) {

@@ -60,6 +60,13 @@ private:
     CObjectFactory m_factory;
 };
 
+// Why a project's lock is taken, for a command that finds it so: "the project '...' is being
+// changed by another command, or is open in an editor (...)". No prefix, no full stop.
+std::string ProjectBusyMessage(const std::string& path);
+// What a command says while it waits for that lock: the reason above, what ends the wait, and
+// that Ctrl+C stops waiting without changing anything.
+std::string ProjectLockWaitMessage(const std::string& path);
+
 // Holds an advisory lock on the project file from construction to destruction: a second command
 // that changes the same project waits here until the first is done, so neither change is lost.
 // Load and Save run under the lock. The lock is on the file itself; since a save puts a new file
