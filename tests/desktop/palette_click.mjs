@@ -4,53 +4,18 @@
 //   node tests/desktop/palette_click.mjs TIERDROP-HOST
 // Waits are for windows and states, each with an upper bound; nothing sleeps a fixed time.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { geometry, picture, rgb, run, shown, until, xdo } from './x11.mjs';
 
 const [host] = process.argv.slice(2);
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tierdrop-palette-'));
 const project = path.join(dir, 'site.tdp');
-const run = (cmd, args, opts = {}) => execFileSync(cmd, args, { encoding: 'utf8', ...opts });
-const xdo = (...args) => run('xdotool', args.map(String)).trim();
 
-async function until(what, check, ms = 30000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
-
-const windowsOf = (pid) => {
-  try {
-    return xdo('search', '--onlyvisible', '--pid', pid).split('\n').filter(Boolean);
-  } catch {
-    return []; // xdotool finds none
-  }
-};
-const geometry = (wid) => {
-  const g = Object.fromEntries(xdo('getwindowgeometry', '--shell', wid).split('\n').map((l) => l.split('=')));
-  return { x: Number(g.X), y: Number(g.Y) };
-};
-
-// One pixel of a window's own picture, as [red, green, blue], from xwd's dump of it.
-function pixel(wid, x, y) {
-  const b = run('xwd', ['-id', wid, '-silent'], { encoding: 'buffer', maxBuffer: 64 << 20 });
-  const u32 = (i) => b.readUInt32BE(i * 4);
-  const headerSize = u32(0), bitsPerPixel = u32(11), bytesPerLine = u32(12), colours = u32(19);
-  const masks = [u32(14), u32(15), u32(16)];
-  const at = headerSize + colours * 12 + y * bytesPerLine + x * (bitsPerPixel / 8);
-  const value = u32(7) === 0 ? b.readUIntLE(at, bitsPerPixel / 8) : b.readUIntBE(at, bitsPerPixel / 8);
-  return masks.map((m) => {
-    let v = value & m;
-    for (let s = m; s && !(s & 1); s >>>= 1) v >>>= 1;
-    return v;
-  });
-}
+// One pixel of a window's own picture, as [red, green, blue].
+const pixel = (wid, x, y) => rgb(picture(wid), x, y);
 
 // The grid: 18-pixel cells, 14 to a row, inside a margin of the edge width (2 pixels here).
 const cell = (index) => ({ left: 2 + (index % 14) * 18, top: 2 + Math.floor(index / 14) * 18 });
@@ -74,7 +39,7 @@ try {
   xdo('key', 'ctrl+Next');
   for (let i = 0; i < 8; ++i) xdo('key', 'Tab'); // font, size, style, four paddings, effect
   xdo('key', 'space');
-  const popup = await until('the palette to open', () => windowsOf(edit.pid).find((w) => w !== wid));
+  const popup = await until('the palette to open', () => shown(edit.pid).find((w) => w !== wid));
   const at = geometry(popup);
   const red = cell(RED);
   assert.notDeepEqual(pixel(popup, red.left, red.top), FRAME, 'Red is not marked before the pointer comes');
@@ -87,8 +52,7 @@ try {
   });
   // One click where the pointer is: the palette closes with Red.
   xdo('click', 1);
-  await until('the palette to close', () => !windowsOf(edit.pid).includes(popup));
-  xdo('windowfocus', '--sync', wid);
+  await until('the palette to close', () => !shown(edit.pid).includes(popup));
   // From the colour button back to the effect list, where Enter presses OK.
   xdo('key', 'shift+Tab', 'Return');
   const { code } = await until('edit to end', () => Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 200))]));

@@ -53,7 +53,7 @@ export function picture(wid = null) {
   const u32 = (i) => b.readUInt32BE(i * 4);
   const headerSize = u32(0), width = u32(4), height = u32(5), bytesPerLine = u32(12), colours = u32(19);
   const bytesPerPixel = u32(11) / 8; // 3 when xwd reads the screen window by window
-  const masks = [u32(13), u32(14), u32(15)], msbFirst = u32(7) === 1;
+  const masks = [u32(14), u32(15), u32(16)], msbFirst = u32(7) === 1;
   return { data: b.subarray(headerSize + colours * 12), width, height, bytesPerLine, bytesPerPixel, masks, msbFirst,
     x: b.readInt32BE(22 * 4), y: b.readInt32BE(23 * 4) };
 }
@@ -77,7 +77,7 @@ export async function stable() {
 }
 
 // A pixel's red, green and blue, as the picture's masks place them.
-const rgb = (p, x, y) => {
+export const rgb = (p, x, y) => {
   const i = y * p.bytesPerLine + x * p.bytesPerPixel;
   const n = p.bytesPerPixel;
   const v = p.msbFirst ? p.data.readUIntBE(i, n) : p.data.readUIntLE(i, n);
