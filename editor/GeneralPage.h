@@ -57,7 +57,8 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point);
     void OnCaptureChanged(CWnd* pWnd);
 
-    HTREEITEM InsertMenuItem(HTREEITEM hParent, const CMenuItem& item);
+    // Puts the items with their branches below "Menu", each with a copy of its fields.
+    void FillTree(const CMenuItemArray& items);
     void TreeToItems(HTREEITEM hParent, CMenuItemArray& items);
     CString MakeUniqueText();
     BOOL TextExists(const CString& strText, HTREEITEM hItem);
