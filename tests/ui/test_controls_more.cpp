@@ -210,10 +210,11 @@ std::string Outline(CTreeCtrl& t, HTREEITEM hParent)
             out += '-';
         int image = 0, selected = 0;
         t.GetItemImage(h, image, selected);
-        out += t.GetItemText(h).ToUtf8() + ":" + std::to_string(t.GetItemData(h)) + "/" + std::to_string(image) + "/" +
-               std::to_string(selected);
+        // Appended piece by piece: operator+ on a literal draws a false overlap warning from GCC 12.
+        out.append(t.GetItemText(h).ToUtf8()).append(":").append(std::to_string(t.GetItemData(h)));
+        out.append("/").append(std::to_string(image)).append("/").append(std::to_string(selected));
         if (t.GetChildItem(h))
-            out += "(" + Outline(t, h) + ")";
+            out.append("(").append(Outline(t, h)).append(")");
     }
     return out;
 }
