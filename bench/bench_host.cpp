@@ -12,6 +12,7 @@
 #include "FileSystem.h"
 #include "SitewrightExtension.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -176,9 +177,15 @@ void PerWrite(benchmark::State& state, double hostSeconds, const std::string& wr
     struct stat st{};
     if (::stat(written.c_str(), &st) != 0)
         return;
-    const double reference = WriteReference(Folder() + "/reference", static_cast<size_t>(st.st_size), nFlags);
-    if (reference > 0)
-        state.counters["per_write"] = hostSeconds / reference;
+    // The median of five: a sync's time varies most on a shared machine.
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i)
+        times.push_back(WriteReference(Folder() + "/reference", static_cast<size_t>(st.st_size), nFlags));
+    std::sort(times.begin(), times.end());
+    if (times.front() > 0) {
+        state.counters["per_write"] = hostSeconds / times[2];
+        state.counters["write_ms"] = times[2] * 1e3;
+    }
 }
 
 void GetHtml(benchmark::State& state, std::string host)
