@@ -111,28 +111,43 @@
   }
 
   DLMenu.prototype = {
+    // Plain DOM calls here and in _sync: a big menu has thousands of links, and a
+    // jQuery object for each costs more than the work itself.
     _addEntries: function () {
       var id = this.el.id || 'dl' + counter, back = this.options.backText, menu = this.$menu[0];
       var here = location.href.split('#')[0];
+      var subs = menu.querySelectorAll('ul.dl-submenu'), i, sub, link, href, li, a;
       menu.id = menu.id || id + '-0';
       this.$trigger.attr('aria-controls', menu.id);
-      this.$menu.find('ul.dl-submenu').each(function (n) {
-        var $sub = $(this);
+      for (i = 0; i < subs.length; i++) {
+        sub = subs[i];
+        link = firstChild(sub.parentNode, 'A');
         // A parent with an address of its own opens its level, so its
         // address gets an entry there.
-        var $link = $sub.parent().children('a').first();
-        var href = $link.attr('href');
+        href = link && link.getAttribute('href');
         if (href && href !== '#') {
-          $('<li class="dl-parentlink"></li>').append($link.clone()).prependTo($sub);
+          li = document.createElement('li');
+          li.className = 'dl-parentlink';
+          li.appendChild(link.cloneNode(true));
+          sub.insertBefore(li, sub.firstChild);
         }
-        $sub.attr({ id: this.id || id + '-' + (n + 1), 'aria-label': $link.text() });
-        $link.attr({ 'aria-controls': this.id, 'aria-expanded': 'false' });
-        $('<li class="dl-back"><a href="#"></a></li>').prependTo($sub).children().text(back);
-      });
+        sub.id = sub.id || id + '-' + (i + 1);
+        sub.setAttribute('aria-label', link ? link.textContent : '');
+        if (link) {
+          link.setAttribute('aria-controls', sub.id);
+          link.setAttribute('aria-expanded', 'false');
+        }
+        li = document.createElement('li');
+        li.className = 'dl-back';
+        a = li.appendChild(document.createElement('a'));
+        a.setAttribute('href', '#');
+        a.textContent = back;
+        sub.insertBefore(li, sub.firstChild);
+      }
       // Links that lead somewhere, not those that open a level.
-      this.$menu.find('a:only-child').each(function () {
+      $.each(menu.querySelectorAll('a:only-child'), function () {
         if (!/^#/.test(this.getAttribute('href') || '#') && this.href.split('#')[0] === here) {
-          $(this).attr('aria-current', 'page');
+          this.setAttribute('aria-current', 'page');
         }
       });
     },
@@ -179,7 +194,8 @@
         var step = { ArrowDown: 1, ArrowUp: -1, Home: -1e4, End: 1e4 }[k];
         if (!self.isOpen || !(step || /^(Esc|Escape|ArrowLeft|ArrowRight)$/.test(k))) { return; }
         if (self.finishLevel) { self.finishLevel(); }
-        var $a = self.$menu.find('a').not('[tabindex]'), i = $a.index(document.activeElement);
+        // The links in the tab order: those of the level shown.
+        var $a = $(linksOf(self.synced.current)), i = $a.index(document.activeElement);
         var $li = $(document.activeElement).parent(), $open = self.$menu.find('li.dl-subviewopen');
         if (k === 'Escape' || k === 'Esc' || k === (rtl ? 'ArrowRight' : 'ArrowLeft')) {
           if ($open.length) {
@@ -246,7 +262,8 @@
       this.$menu.removeClass('dl-menuopen');
       this._sync();
       this._toggle(function () {
-        self.$menu.removeClass('dl-subview').find('li').removeClass('dl-subview dl-subviewopen');
+        self.$menu.removeClass('dl-subview').find('li.dl-subview, li.dl-subviewopen')
+          .removeClass('dl-subview dl-subviewopen');
         self._sync();
       });
     },
@@ -330,27 +347,68 @@
     },
 
     // Links of a closed menu and of levels not shown are out of the tab
-    // order and hidden from assistive technology.
+    // order and hidden from assistive technology. The first call sets every
+    // link and level; later ones change only the levels that were or are
+    // shown, and the links of the level that was or is current.
     _sync: function () {
-      var $menu = this.$menu, open = this.isOpen;
-      var $current = $menu.find('li.dl-subviewopen').last().children('ul.dl-submenu');
-      var current = $current.length ? $current[0] : $menu[0];
+      var $menu = this.$menu, menu = $menu[0], open = this.isOpen, was = this.synced;
+      var opened = menu.querySelectorAll('li.dl-subviewopen');
+      var current = opened.length ? firstChild(opened[opened.length - 1], 'UL', 'dl-submenu') || menu : menu;
+      var shown = levelsShown(menu, current), i;
       this.$trigger.attr('aria-expanded', open ? 'true' : 'false');
       if (open) { $menu.removeAttr('aria-hidden'); } else { $menu.attr('aria-hidden', 'true'); }
-      $menu.find('ul.dl-submenu').each(function () {
-        var shown = this === current || $.contains(this, current);
-        if (shown) { $(this).removeAttr('aria-hidden'); } else { $(this).attr('aria-hidden', 'true'); }
-        $(this).prev().attr('aria-expanded', String(shown));
-      });
-      $menu.find('a').each(function () {
-        if (open && $(this).closest('ul')[0] === current) {
-          $(this).removeAttr('tabindex');
-        } else {
-          $(this).attr('tabindex', '-1');
-        }
-      });
+      var levels = was ? was.shown.concat(shown) : menu.querySelectorAll('ul.dl-submenu');
+      for (i = 0; i < levels.length; i++) {
+        var level = levels[i], on = $.inArray(level, shown) >= 0;
+        if (level === menu) { continue; }
+        if (on) { level.removeAttribute('aria-hidden'); } else { level.setAttribute('aria-hidden', 'true'); }
+        var prev = level.previousElementSibling;
+        if (prev) { prev.setAttribute('aria-expanded', String(on)); }
+      }
+      if (!was) {
+        setTabStops(menu.querySelectorAll('a'), false);
+      } else if (was.open) {
+        setTabStops(linksOf(was.current), false);
+      }
+      if (open) { setTabStops(linksOf(current), true); }
+      this.synced = { open: open, current: current, shown: shown };
     }
   };
+
+  // The first child element of node with that tag name (and class).
+  function firstChild(node, tag, cls) {
+    for (var c = node.firstElementChild; c; c = c.nextElementSibling) {
+      if (c.nodeName === tag && (!cls || c.classList.contains(cls))) { return c; }
+    }
+    return null;
+  }
+
+  // The level and the levels it lies within, up to the menu list.
+  function levelsShown(menu, level) {
+    var out = [];
+    for (var n = level; n && n !== menu; n = n.parentNode) {
+      if (n.nodeName === 'UL' && n.classList.contains('dl-submenu')) { out.push(n); }
+    }
+    out.push(menu);
+    return out;
+  }
+
+  // The links whose nearest list is this level: those of its own entries.
+  function linksOf(level) {
+    var out = [];
+    for (var li = level.firstElementChild; li; li = li.nextElementSibling) {
+      for (var a = li.firstElementChild; a; a = a.nextElementSibling) {
+        if (a.nodeName === 'A') { out.push(a); }
+      }
+    }
+    return out;
+  }
+
+  function setTabStops(links, on) {
+    for (var i = 0; i < links.length; i++) {
+      if (on) { links[i].removeAttribute('tabindex'); } else { links[i].setAttribute('tabindex', '-1'); }
+    }
+  }
 
   $.fn.dlmenu = function (options) {
     return this.each(function () {
