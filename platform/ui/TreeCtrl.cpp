@@ -592,9 +592,12 @@ BOOL CTreeCtrl::DeleteAllItems()
         return FALSE;
     QPointer<Tree> self(t);
     while (self && t->topLevelItemCount() > 0) {
-        QTreeWidgetItem* first = t->topLevelItem(0);
-        std::vector<QTreeWidgetItem*> doomed;
-        Collect(t, first, doomed);
+        std::vector<QTreeWidgetItem*> tops, doomed;
+        for (int i = 0; i < t->topLevelItemCount(); ++i) {
+            tops.push_back(t->topLevelItem(i));
+            t->LearnRow(tops.back(), i);
+            Collect(t, tops.back(), doomed);
+        }
         NotifyDeleted(self, doomed, m_hWnd);
         if (!self)
             break;
@@ -604,8 +607,18 @@ BOOL CTreeCtrl::DeleteAllItems()
             if (t->selected == d)
                 t->selected = nullptr;
         }
-        if (t->topLevelItemCount() > 0 && t->topLevelItem(0) == first)
-            delete first;
+        // Unless a handler changed the top items meanwhile, the view is emptied in one
+        // reset, not told of each removal.
+        bool same = t->topLevelItemCount() == static_cast<int>(tops.size());
+        for (int i = 0; same && i < t->topLevelItemCount(); ++i)
+            same = t->topLevelItem(i) == tops[static_cast<size_t>(i)];
+        if (same) {
+            t->clear();
+        } else {
+            for (QTreeWidgetItem* top : tops)
+                if (t->indexOfTopLevelItem(top) >= 0)
+                    delete top;
+        }
         t->dropItem = nullptr;
         t->quiet = false;
     }
