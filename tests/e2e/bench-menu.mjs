@@ -4,7 +4,8 @@
 //
 //   node tests/e2e/bench-menu.mjs PATH-TO-TIERDROP-HOST [ITEMS]
 //
-// start   the plug-in made on a fresh copy of the page's menu markup (median of runs)
+// start   the plug-in made on a fresh copy of the page's menu markup (mean of runs: many
+//         for the small menu, whose start is near the browser's timer resolution)
 // open    the script's time of one click on the trigger (median)
 // level   from the click on an entry with a sub-level until the frame after the new level
 //         has focus, less the animation's own time (median, both directions)
@@ -25,10 +26,11 @@ const edit = process.env.TDP_EDIT || path.join(path.dirname(host), 'tdp-edit');
 const bigItems = Number(itemsArg || 10000);
 const smallItems = 30;
 const frameMs = 1000 / 60;
-// The 10,000-item menu against the 30-item one: start under 50 ms, an open under 16 ms of
-// script, a level change within the animation and a frame. Small menus take a few
-// milliseconds here, so the budgets are those figures over a typical small menu's.
-const budgets = { start: 50, open: 8 };
+// The 10,000-item menu against the 30-item one (start under 50 ms, an open under 16 ms of
+// script, a level change within the animation and a frame): the start may grow with the
+// links, no faster; an open touches the level shown, so it stays within a few times the
+// small menu's; a level change within a frame of the small menu's.
+const openBudget = 4;
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tierdrop-bench-menu-'));
 process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
@@ -72,7 +74,8 @@ async function measure(browser, url) {
     const source = await (await fetch(location.href)).text();
     const markup = new DOMParser().parseFromString(source, 'text/html').querySelector('.dl-menuwrapper');
     const starts = [];
-    for (let i = 0; i < 7; i++) {
+    const runs = document.querySelectorAll('.dl-menu a').length < 1000 ? 100 : 7;
+    for (let i = 0; i < runs; i++) {
       const copy = document.importNode(markup, true);
       copy.id = `bench${i}`;
       copy.style.display = 'none';
@@ -131,12 +134,13 @@ async function measure(browser, url) {
       levels.push((await done) - t0 - backMs);
       await settle();
     }
-    return { starts, opens, levels, items: menu.$menu.find('a').length };
+    const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+    return { start: mean(starts), opens, levels, items: menu.$menu.find('a').length };
   });
   await context.close();
   if (errors.length) throw new Error(`errors on the page: ${errors.join('; ')}`);
   return {
-    start: median(figures.starts), open: median(figures.opens), level: median(figures.levels), links: figures.items,
+    start: figures.start, open: median(figures.opens), level: median(figures.levels), links: figures.items,
   };
 }
 
@@ -166,8 +170,9 @@ for (const [name, what] of [['start', 'ms'], ['open', 'ms'], ['level', 'ms beyon
     budget = `+${frameMs.toFixed(1)} ms`;
     ok = b.level <= Math.max(s.level, 0) + frameMs;
   } else {
-    budget = `${budgets[name]}x`;
-    ok = ratio <= budgets[name];
+    const most = name === 'start' ? b.links / s.links : openBudget;
+    budget = `${most.toFixed(0)}x`;
+    ok = ratio <= most;
   }
   if (!ok) failed++;
   console.log(`${name.padEnd(8)} ${fmt(s[name])} ${fmt(b[name])} ${fmt(ratio)} ${budget.padStart(8)}  ${ok ? 'ok' : 'OVER'}  (${what})`);
