@@ -111,43 +111,26 @@
   }
 
   DLMenu.prototype = {
-    // Plain DOM calls here and in _sync: a big menu has thousands of links, and a
-    // jQuery object for each costs more than the work itself.
     _addEntries: function () {
-      var id = this.el.id || 'dl' + counter, back = this.options.backText, menu = this.$menu[0];
-      var here = location.href.split('#')[0];
-      var subs = menu.querySelectorAll('ul.dl-submenu'), i, sub, link, href, li, a;
+      var id = this.el.id || 'dl' + counter, menu = this.$menu[0], subs = menu.querySelectorAll('ul.dl-submenu');
+      var here = location.href.split('#')[0], back = $('<li class="dl-back"><a href="#">')[0];
+      var parent = $('<li class="dl-parentlink">')[0];
+      back.firstChild.textContent = this.options.backText;
       menu.id = menu.id || id + '-0';
       this.$trigger.attr('aria-controls', menu.id);
-      for (i = 0; i < subs.length; i++) {
-        sub = subs[i];
-        link = firstChild(sub.parentNode, 'A');
-        // A parent with an address of its own opens its level, so its
-        // address gets an entry there.
-        href = link && link.getAttribute('href');
-        if (href && href !== '#') {
-          li = document.createElement('li');
-          li.className = 'dl-parentlink';
-          li.appendChild(link.cloneNode(true));
-          sub.insertBefore(li, sub.firstChild);
-        }
+      for (var i = 0; i < subs.length; i++) {
+        var sub = subs[i], link = sub.parentNode.querySelector(':scope > a'), href = link && link.getAttribute('href');
+        // A parent with an address of its own gets an entry for it in its level.
+        if (href && href !== '#') { sub.insertBefore(parent.cloneNode(), sub.firstChild).appendChild(link.cloneNode(true)); }
         sub.id = sub.id || id + '-' + (i + 1);
         sub.setAttribute('aria-label', link ? link.textContent : '');
-        if (link) {
-          link.setAttribute('aria-controls', sub.id);
-          link.setAttribute('aria-expanded', 'false');
-        }
-        li = document.createElement('li');
-        li.className = 'dl-back';
-        a = li.appendChild(document.createElement('a'));
-        a.setAttribute('href', '#');
-        a.textContent = back;
-        sub.insertBefore(li, sub.firstChild);
+        if (link) { link.setAttribute('aria-controls', sub.id); link.setAttribute('aria-expanded', 'false'); }
+        sub.insertBefore(back.cloneNode(true), sub.firstChild);
       }
       // Links that lead somewhere, not those that open a level.
-      $.each(menu.querySelectorAll('a:only-child'), function () {
+      this.$menu.find('a:only-child').each(function () {
         if (!/^#/.test(this.getAttribute('href') || '#') && this.href.split('#')[0] === here) {
-          this.setAttribute('aria-current', 'page');
+          $(this).attr('aria-current', 'page');
         }
       });
     },
@@ -194,8 +177,7 @@
         var step = { ArrowDown: 1, ArrowUp: -1, Home: -1e4, End: 1e4 }[k];
         if (!self.isOpen || !(step || /^(Esc|Escape|ArrowLeft|ArrowRight)$/.test(k))) { return; }
         if (self.finishLevel) { self.finishLevel(); }
-        // The links in the tab order: those of the level shown.
-        var $a = $(linksOf(self.synced.current)), i = $a.index(document.activeElement);
+        var $a = links(self.synced.current), i = $a.index(document.activeElement);
         var $li = $(document.activeElement).parent(), $open = self.$menu.find('li.dl-subviewopen');
         if (k === 'Escape' || k === 'Esc' || k === (rtl ? 'ArrowRight' : 'ArrowLeft')) {
           if ($open.length) {
@@ -262,8 +244,7 @@
       this.$menu.removeClass('dl-menuopen');
       this._sync();
       this._toggle(function () {
-        self.$menu.removeClass('dl-subview').find('li.dl-subview, li.dl-subviewopen')
-          .removeClass('dl-subview dl-subviewopen');
+        self.$menu.removeClass('dl-subview').find('li').removeClass('dl-subview dl-subviewopen');
         self._sync();
       });
     },
@@ -347,68 +328,26 @@
     },
 
     // Links of a closed menu and of levels not shown are out of the tab
-    // order and hidden from assistive technology. The first call sets every
-    // link and level; later ones change only the levels that were or are
-    // shown, and the links of the level that was or is current.
+    // order and hidden from assistive technology; after the first call,
+    // only what was or is shown changes.
     _sync: function () {
       var $menu = this.$menu, menu = $menu[0], open = this.isOpen, was = this.synced;
-      var opened = menu.querySelectorAll('li.dl-subviewopen');
-      var current = opened.length ? firstChild(opened[opened.length - 1], 'UL', 'dl-submenu') || menu : menu;
-      var shown = levelsShown(menu, current), i;
+      var current = $menu.find('li.dl-subviewopen').last().children('ul.dl-submenu')[0] || menu;
+      var shown = $(current).parentsUntil($menu).addBack().filter('ul.dl-submenu').get();
       this.$trigger.attr('aria-expanded', open ? 'true' : 'false');
       if (open) { $menu.removeAttr('aria-hidden'); } else { $menu.attr('aria-hidden', 'true'); }
-      var levels = was ? was.shown.concat(shown) : menu.querySelectorAll('ul.dl-submenu');
-      for (i = 0; i < levels.length; i++) {
-        var level = levels[i], on = $.inArray(level, shown) >= 0;
-        if (level === menu) { continue; }
-        if (on) { level.removeAttribute('aria-hidden'); } else { level.setAttribute('aria-hidden', 'true'); }
-        var prev = level.previousElementSibling;
+      $.each(was ? was.shown.concat(shown) : menu.querySelectorAll('ul.dl-submenu'), function () {
+        var on = $.inArray(this, shown) >= 0, prev = this.previousElementSibling;
+        this[on ? 'removeAttribute' : 'setAttribute']('aria-hidden', 'true');
         if (prev) { prev.setAttribute('aria-expanded', String(on)); }
-      }
-      if (!was) {
-        setTabStops(menu.querySelectorAll('a'), false);
-      } else if (was.open) {
-        setTabStops(linksOf(was.current), false);
-      }
-      if (open) { setTabStops(linksOf(current), true); }
+      });
+      $.each(was ? was.open ? links(was.current) : [] : $menu.find('a'), function () { this.setAttribute('tabindex', '-1'); });
+      if (open) { links(current).removeAttr('tabindex'); }
       this.synced = { open: open, current: current, shown: shown };
     }
   };
 
-  // The first child element of node with that tag name (and class).
-  function firstChild(node, tag, cls) {
-    for (var c = node.firstElementChild; c; c = c.nextElementSibling) {
-      if (c.nodeName === tag && (!cls || c.classList.contains(cls))) { return c; }
-    }
-    return null;
-  }
-
-  // The level and the levels it lies within, up to the menu list.
-  function levelsShown(menu, level) {
-    var out = [];
-    for (var n = level; n && n !== menu; n = n.parentNode) {
-      if (n.nodeName === 'UL' && n.classList.contains('dl-submenu')) { out.push(n); }
-    }
-    out.push(menu);
-    return out;
-  }
-
-  // The links whose nearest list is this level: those of its own entries.
-  function linksOf(level) {
-    var out = [];
-    for (var li = level.firstElementChild; li; li = li.nextElementSibling) {
-      for (var a = li.firstElementChild; a; a = a.nextElementSibling) {
-        if (a.nodeName === 'A') { out.push(a); }
-      }
-    }
-    return out;
-  }
-
-  function setTabStops(links, on) {
-    for (var i = 0; i < links.length; i++) {
-      if (on) { links[i].removeAttribute('tabindex'); } else { links[i].setAttribute('tabindex', '-1'); }
-    }
-  }
+  function links(level) { return $(level).children().children('a'); }
 
   $.fn.dlmenu = function (options) {
     return this.each(function () {
