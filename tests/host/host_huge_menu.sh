@@ -11,11 +11,14 @@ EDIT=$(dirname "$HOST")/tdp-edit
 "$HOST" new "$T/huge.tdp" >/dev/null
 "$EDIT" "$T/huge.tdp" --chains 300=1000 >/dev/null
 
+# A host that tried would take gigabytes before failing: its memory is capped, except under
+# the address sanitizer, which reserves more than the cap for itself.
+cap() { if [ -n "${ASAN_OPTIONS+set}" ]; then "$@"; else (ulimit -v 4000000; "$@"); fi; }
 for what in "get html" "publish"; do
   if [ "$what" = publish ]; then
-    out=$( (ulimit -v 4000000; "$HOST" publish "$T/huge.tdp" "$T/site" 2>&1 >/dev/null) ); rc=$?
+    out=$(cap "$HOST" publish "$T/huge.tdp" "$T/site" 2>&1 >/dev/null); rc=$?
   else
-    out=$( (ulimit -v 4000000; "$HOST" get "$T/huge.tdp" html 2>&1 >/dev/null) ); rc=$?
+    out=$(cap "$HOST" get "$T/huge.tdp" html 2>&1 >/dev/null); rc=$?
   fi
   check "$what fails in words, naming the size, the limit and the depth" \
     '[ $rc -ne 0 ] && echo "$out" | grep -q "the menu is too large to publish: its markup would take at least 2,2[0-9,]* characters, more than the 2,147,483,632 a page.s text can hold; it has 300,000 items nested up to 1,000 levels deep"'
