@@ -72,8 +72,7 @@ BOOL CGeneralPage::OnInitDialog()
     }
     m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
     m_hRoot = m_tree.InsertItem(u"Menu", 0, 0, TVI_ROOT, TVI_LAST);
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
-        InsertMenuItem(m_hRoot, m_arrItems[i]);
+    FillTree(m_arrItems);
     m_tree.Expand(m_hRoot, TVE_EXPAND);
     UpdateButtons();
     UpdatePasteButton(this);
@@ -93,28 +92,39 @@ void CGeneralPage::OnDestroy()
     CPropertyPage::OnDestroy();
 }
 
-HTREEITEM CGeneralPage::InsertMenuItem(HTREEITEM hParent, const CMenuItem& item)
+void CGeneralPage::FillTree(const CMenuItemArray& items)
 {
-    HTREEITEM hItem = m_tree.InsertItem(item.m_strText, 1, 1, hParent, TVI_LAST);
-    auto* data = new CMenuItem;
-    data->m_strText = item.m_strText;
-    data->m_strTextCopy = item.m_strTextCopy;
-    data->m_strUrl = item.m_strUrl;
-    data->m_strTarget = item.m_strTarget;
-    m_tree.SetItemData(hItem, reinterpret_cast<DWORD_PTR>(data));
-    for (INT_PTR i = 0; i < item.m_arrChildren.GetSize(); ++i)
-        InsertMenuItem(hItem, item.m_arrChildren[i]);
-    m_tree.Expand(hItem, item.m_bExpanded ? TVE_EXPAND : TVE_COLLAPSE);
-    return hItem;
+    // The whole menu in one step below "Menu", in order, each entry after its parent.
+    std::vector<TVFILLITEM> fill;
+    std::vector<std::pair<const CMenuItemArray*, INT_PTR>> path{{&items, 0}};
+    while (!path.empty()) {
+        auto& [list, next] = path.back();
+        if (next == list->GetSize()) {
+            path.pop_back();
+            continue;
+        }
+        const CMenuItem& item = (*list)[next++];
+        auto* data = new CMenuItem;
+        data->m_strText = item.m_strText;
+        data->m_strTextCopy = item.m_strTextCopy;
+        data->m_strUrl = item.m_strUrl;
+        data->m_strTarget = item.m_strTarget;
+        fill.push_back({item.m_strText, 1, 1, reinterpret_cast<LPARAM>(data), static_cast<int>(path.size()) - 1,
+                        item.m_bExpanded ? TRUE : FALSE});
+        if (item.m_arrChildren.GetSize())
+            path.emplace_back(&item.m_arrChildren, 0);
+    }
+    m_tree.InsertItems(m_hRoot, fill.data(), static_cast<int>(fill.size()));
 }
 
 void CGeneralPage::TreeToItems(HTREEITEM hParent, CMenuItemArray& items)
 {
     for (HTREEITEM h = m_tree.GetChildItem(hParent); h; h = m_tree.GetNextSiblingItem(h)) {
-        CMenuItem copy(*reinterpret_cast<CMenuItem*>(m_tree.GetItemData(h)));
-        copy.m_bExpanded = (m_tree.GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED) ? 1 : 0;
-        TreeToItems(h, copy.m_arrChildren);
-        items.Add(copy);
+        // Filled in place: a copy made first would copy its whole branch once more per level.
+        CMenuItem& item = items.AddNew();
+        item = *reinterpret_cast<CMenuItem*>(m_tree.GetItemData(h));
+        item.m_bExpanded = (m_tree.GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED) ? 1 : 0;
+        TreeToItems(h, item.m_arrChildren);
     }
 }
 
@@ -244,9 +254,7 @@ void CGeneralPage::OnPaste()
         return;
     m_tree.DeleteAllItems();
     m_hRoot = m_tree.InsertItem(u"Menu", 0, 0, TVI_ROOT, TVI_LAST);
-    const CMenuItemArray items = ToMenuItems(bar);
-    for (INT_PTR i = 0; i < items.GetSize(); ++i)
-        InsertMenuItem(m_hRoot, items[i]);
+    FillTree(ToMenuItems(bar));
     m_tree.Expand(m_hRoot, TVE_EXPAND);
     UpdateButtons(); // nothing is selected now
 }

@@ -59,7 +59,8 @@ protected:
     void OnClipboardUpdate();
     void OnDestroy();
 
-    HTREEITEM InsertMenuItem(HTREEITEM hParent, const CMenuItem& item);
+    // Puts the items with their branches below "Menu", each with a copy of its fields.
+    void FillTree(const CMenuItemArray& items);
     void TreeToItems(HTREEITEM hParent, CMenuItemArray& items);
     CString MakeUniqueText();
     BOOL TextExists(const CString& strText, HTREEITEM hItem);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -371,6 +372,22 @@ struct PublishedObject {
     throw HostError{"cannot write '" + path + "': " + std::strerror(errno) + " (a file there before is unchanged)"};
 }
 
+// The first '$' in [p, end), or end; four units at a time.
+const WCHAR* FindDollar(const WCHAR* p, const WCHAR* end)
+{
+    constexpr std::uint64_t kOnes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull, kDollars = kOnes * u'$';
+    for (; end - p >= 4; p += 4) {
+        std::uint64_t units;
+        std::memcpy(&units, p, sizeof units);
+        const std::uint64_t x = units ^ kDollars; // a zero unit where a '$' is
+        if ((x - kOnes) & ~x & kHigh)
+            break;
+    }
+    while (p < end && *p != u'$')
+        ++p;
+    return p;
+}
+
 // Hands the page to its file a piece at a time, so that a page of any size costs one small
 // buffer beside the module's own text. The file takes the page's place only when complete.
 class CPageWriter {
@@ -386,28 +403,29 @@ public:
             Flush();
         return *this;
     }
-    // The module's text in UTF-8, with every "$ID$" replaced by the element id.
+    // The module's text in UTF-8, with every "$ID$" replaced by the element id: one pass, each
+    // piece searched for a '$' as it is converted.
     void PutModuleText(const CString& text, const std::string& id)
     {
         const WCHAR* pch = text.GetString();
-        const size_t n = static_cast<size_t>(text.GetLength());
-        size_t pos = 0;
-        while (pos < n) {
-            const int hit = text.Find(u"$ID$", static_cast<int>(pos));
-            const size_t end = hit < 0 ? n : static_cast<size_t>(hit);
-            while (pos < end) {
-                size_t stop = std::min(end, pos + kUnits);
-                if (stop < end && pch[stop - 1] >= 0xD800 && pch[stop - 1] <= 0xDBFF)
-                    ++stop; // a surrogate pair stays in one piece
-                CString::AppendUtf8(pch + pos, stop - pos, m_buf);
-                pos = stop;
-                if (m_buf.size() >= kPiece)
-                    Flush();
+        const WCHAR* const end = pch + text.GetLength();
+        while (pch < end) {
+            const WCHAR* stop = end - pch > static_cast<std::ptrdiff_t>(kUnits) ? pch + kUnits : end;
+            const WCHAR* dollar = FindDollar(pch, stop);
+            const bool bId = dollar < stop && end - dollar >= 4 && dollar[1] == u'I' && dollar[2] == u'D' &&
+                             dollar[3] == u'$';
+            if (dollar < stop)
+                stop = bId ? dollar : dollar + 1;
+            else if (stop < end && stop[-1] >= 0xD800 && stop[-1] <= 0xDBFF)
+                ++stop; // a surrogate pair stays in one piece
+            CString::AppendUtf8(pch, static_cast<size_t>(stop - pch), m_buf);
+            pch = stop;
+            if (bId) {
+                m_buf += id;
+                pch += 4;
             }
-            if (hit >= 0) {
-                *this += id;
-                pos += 4;
-            }
+            if (m_buf.size() >= kPiece)
+                Flush();
         }
     }
     void Flush()

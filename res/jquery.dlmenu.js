@@ -119,23 +119,21 @@
 
   DLMenu.prototype = {
     _addEntries: function () {
-      var id = this.el.id || 'dl' + counter, back = this.options.backText, menu = this.$menu[0];
-      var here = location.href.split('#')[0];
+      var id = this.el.id || 'dl' + counter, menu = this.$menu[0], subs = menu.querySelectorAll('ul.dl-submenu');
+      var here = location.href.split('#')[0], back = $('<li class="dl-back"><a href="#">')[0];
+      var parent = $('<li class="dl-parentlink">')[0];
+      back.firstChild.textContent = this.options.backText;
       menu.id = menu.id || id + '-0';
       this.$trigger.attr('aria-controls', menu.id);
-      this.$menu.find('ul.dl-submenu').each(function (n) {
-        var $sub = $(this);
-        // A parent with an address of its own opens its level, so its
-        // address gets an entry there.
-        var $link = $sub.parent().children('a').first();
-        var href = $link.attr('href');
-        if (href && href !== '#') {
-          $('<li class="dl-parentlink"></li>').append($link.clone()).prependTo($sub);
-        }
-        $sub.attr({ id: this.id || id + '-' + (n + 1), 'aria-label': $link.text() });
-        $link.attr({ 'aria-controls': this.id, 'aria-expanded': 'false' });
-        $('<li class="dl-back"><a href="#"></a></li>').prependTo($sub).children().text(back);
-      });
+      for (var i = 0; i < subs.length; i++) {
+        var sub = subs[i], link = sub.parentNode.querySelector(':scope > a'), href = link && link.getAttribute('href');
+        // A parent with an address of its own gets an entry for it in its level.
+        if (href && href !== '#') { sub.insertBefore(parent.cloneNode(), sub.firstChild).appendChild(link.cloneNode(true)); }
+        sub.id = sub.id || id + '-' + (i + 1);
+        sub.setAttribute('aria-label', link ? link.textContent : '');
+        if (link) { link.setAttribute('aria-controls', sub.id); link.setAttribute('aria-expanded', 'false'); }
+        sub.insertBefore(back.cloneNode(true), sub.firstChild);
+      }
       // Links that lead somewhere, not those that open a level.
       this.$menu.find('a:only-child').each(function () {
         if (!/^#/.test(this.getAttribute('href') || '#') && this.href.split('#')[0] === here) {
@@ -186,7 +184,7 @@
         var step = { ArrowDown: 1, ArrowUp: -1, Home: -1e4, End: 1e4 }[k];
         if (!self.isOpen || !(step || /^(Esc|Escape|ArrowLeft|ArrowRight)$/.test(k))) { return; }
         if (self.finishLevel) { self.finishLevel(); }
-        var $a = self.$menu.find('a').not('[tabindex]'), i = $a.index(document.activeElement);
+        var $a = links(self.synced.current), i = $a.index(document.activeElement);
         var $li = $(document.activeElement).parent(), $open = self.$menu.find('li.dl-subviewopen');
         if (k === 'Escape' || k === 'Esc' || k === (rtl ? 'ArrowRight' : 'ArrowLeft')) {
           if ($open.length) {
@@ -346,27 +344,26 @@
     },
 
     // Links of a closed menu and of levels not shown are out of the tab
-    // order and hidden from assistive technology.
+    // order and hidden from assistive technology; after the first call,
+    // only what was or is shown changes.
     _sync: function () {
-      var $menu = this.$menu, open = this.isOpen;
-      var $current = $menu.find('li.dl-subviewopen').last().children('ul.dl-submenu');
-      var current = $current.length ? $current[0] : $menu[0];
+      var $menu = this.$menu, menu = $menu[0], open = this.isOpen, was = this.synced;
+      var current = $menu.find('li.dl-subviewopen').last().children('ul.dl-submenu')[0] || menu;
+      var shown = $(current).parentsUntil($menu).addBack().filter('ul.dl-submenu').get();
       this.$trigger.attr('aria-expanded', open ? 'true' : 'false');
       if (open) { $menu.removeAttr('aria-hidden'); } else { $menu.attr('aria-hidden', 'true'); }
-      $menu.find('ul.dl-submenu').each(function () {
-        var shown = this === current || $.contains(this, current);
-        if (shown) { $(this).removeAttr('aria-hidden'); } else { $(this).attr('aria-hidden', 'true'); }
-        $(this).prev().attr('aria-expanded', String(shown));
+      $.each(was ? was.shown.concat(shown) : menu.querySelectorAll('ul.dl-submenu'), function () {
+        var on = $.inArray(this, shown) >= 0, prev = this.previousElementSibling;
+        this[on ? 'removeAttribute' : 'setAttribute']('aria-hidden', 'true');
+        if (prev) { prev.setAttribute('aria-expanded', String(on)); }
       });
-      $menu.find('a').each(function () {
-        if (open && $(this).closest('ul')[0] === current) {
-          $(this).removeAttr('tabindex');
-        } else {
-          $(this).attr('tabindex', '-1');
-        }
-      });
+      $.each(was ? was.open ? links(was.current) : [] : $menu.find('a'), function () { this.setAttribute('tabindex', '-1'); });
+      if (open) { links(current).removeAttr('tabindex'); }
+      this.synced = { open: open, current: current, shown: shown };
     }
   };
+
+  function links(level) { return $(level).children().children('a'); }
 
   $.fn.dlmenu = function (options) {
     return this.each(function () {

@@ -22,25 +22,16 @@
   }
 
   function prefixed(property) {
-    var name = camelCase(property);
-    var upper = name.charAt(0).toUpperCase() + name.slice(1);
-    var candidates = [name];
-    for (var i = 0; i < domPrefixes.length; i++) {
-      candidates.push(domPrefixes[i] + upper);
-    }
+    var name = camelCase(property), upper = name.charAt(0).toUpperCase() + name.slice(1);
+    var candidates = [name].concat(domPrefixes.map(function (p) { return p + upper; }));
     for (var j = 0; j < candidates.length; j++) {
-      if (probe[candidates[j]] !== undefined) {
-        return candidates[j];
-      }
+      if (probe[candidates[j]] !== undefined) { return candidates[j]; }
     }
     return false;
   }
 
   function touchSupported() {
-    if ('ontouchstart' in window) {
-      return true;
-    }
-    return !!(window.DocumentTouch && document instanceof window.DocumentTouch);
+    return 'ontouchstart' in window || !!(window.DocumentTouch && document instanceof window.DocumentTouch);
   }
 
   var tests = {
@@ -49,14 +40,10 @@
     touch: touchSupported
   };
 
-  var classes = [];
-  for (var feature in tests) {
-    if (Object.prototype.hasOwnProperty.call(tests, feature)) {
-      var result = !!tests[feature]();
-      Modernizr[feature] = result;
-      classes.push((result ? '' : 'no-') + feature);
-    }
-  }
+  var classes = Object.keys(tests).map(function (feature) {
+    Modernizr[feature] = !!tests[feature]();
+    return (Modernizr[feature] ? '' : 'no-') + feature;
+  });
 
   Modernizr.prefixed = prefixed;
 

@@ -65,7 +65,17 @@ void Trim(const WCHAR* pch, size_t& nFirst, size_t& nEnd)
 
 size_t FindFrom(const WCHAR* pch, size_t n, WCHAR ch, size_t nFrom)
 {
-    for (size_t i = nFrom; i < n; ++i)
+    size_t i = nFrom;
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi16(static_cast<short>(ch));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, want));
+        if (mask)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    }
+#endif
+    for (; i < n; ++i)
         if (pch[i] == ch)
             return i;
     return n;
@@ -112,18 +122,20 @@ void FindAttributes(const WCHAR* pch, size_t n, std::vector<Attribute>& out)
 
 // What one reading keeps between tags: the texts kept once, and work space.
 struct CXmlDocument::Reading {
-    explicit Reading(TdArena& a) : arena(a), shared(kSlots) {}
+    explicit Reading(TdArena& a) : arena(a), hashes(kSlots), shared(kSlots) {}
 
     // Short texts kept once, in a table of fixed size that stops taking new texts when half
-    // full: names and the common values come early, and lookups stay in the cache.
+    // full: names and the common values come early, and lookups stay in the cache. A lookup
+    // walks the hashes alone, a small array of their own, and looks at a text only when its
+    // hash matches.
     struct Shared {
-        size_t nHash = 0;
-        size_t nLength = 0; // 0: a free slot
+        size_t nLength = 0;
         CString text;
     };
     static constexpr size_t kSlots = 8192;
 
     TdArena& arena;
+    std::vector<size_t> hashes; // 0: a free slot
     std::vector<Shared> shared;
     size_t nShared = 0;
     std::u16string tagText; // a tag whose text is not one run of the source
@@ -141,7 +153,7 @@ struct CXmlDocument::Reading {
         }
         for (; i < n; ++i)
             h = (h ^ pch[i]) * 0xC4CEB9FE1A85EC53ull;
-        return h ^ (h >> 29);
+        return (h ^ (h >> 29)) | 1; // never 0, the mark of a free slot
     }
 
     // s = the text, carved from the arena; a short text is carved once and shared.
@@ -155,19 +167,19 @@ struct CXmlDocument::Reading {
             const size_t h = Hash(pch, n);
             const std::u16string_view text(pch, n);
             for (size_t i = h & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
-                Shared& slot = shared[i];
-                if (slot.nLength == 0) {
+                if (hashes[i] == 0) {
                     if (nShared * 2 >= kSlots)
                         break; // full enough: this one is not kept once
-                    slot.nHash = h;
+                    Shared& slot = shared[i];
+                    hashes[i] = h;
                     slot.nLength = n;
                     slot.text.AssignIn(arena, pch, static_cast<int>(n));
                     ++nShared;
                     s.AssignShared(slot.text);
                     return;
                 }
-                if (slot.nHash == h && slot.nLength == n && slot.text.View() == text) {
-                    s.AssignShared(slot.text);
+                if (hashes[i] == h && shared[i].nLength == n && shared[i].text.View() == text) {
+                    s.AssignShared(shared[i].text);
                     return;
                 }
             }

@@ -1,5 +1,6 @@
 #include "Archive.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -315,8 +316,13 @@ std::vector<BYTE> CMemFile::Detach()
 
 // ---- CArchive ----
 
+// A store writes to its file in pieces of at least this size: a large archive costs few
+// calls, whatever the buffer asked for.
+constexpr int kMinStoreBuffer = 64 << 10;
+
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
-    : m_pFile(pFile), m_nMode(nMode), m_buf(static_cast<size_t>(nBufSize < 128 ? 128 : nBufSize))
+    : m_pFile(pFile), m_nMode(nMode),
+      m_buf(static_cast<size_t>(std::max(nBufSize, (nMode & load) ? 128 : kMinStoreBuffer)))
 {
 }
 
@@ -402,7 +408,7 @@ void CArchive::EnsureReadSlow(void* lpBuf, UINT n)
         ThrowError(CArchiveException::endOfFile);
 }
 
-void CArchive::Write(const void* lpBuf, UINT nMax)
+void CArchive::WriteSlow(const void* lpBuf, UINT nMax)
 {
     if (!IsStoring())
         ThrowError(CArchiveException::readOnly);
@@ -513,21 +519,28 @@ void CArchive::WriteCount(DWORD dwCount)
 CArchive& CArchive::operator<<(const CString& s)
 {
     const DWORD n = static_cast<DWORD>(s.GetLength());
-    *this << static_cast<BYTE>(0xFF);
-    *this << static_cast<WORD>(0xFFFE);
+    // The length's form, 0xFF 0xFFFE then the count in one, three or seven bytes, in one write.
+    BYTE head[10] = {0xFF, 0xFE, 0xFF};
+    UINT nHead = 3;
     if (n < 255) {
-        *this << static_cast<BYTE>(n);
+        head[nHead++] = static_cast<BYTE>(n);
     } else if (n < 0xFFFE) {
-        *this << static_cast<BYTE>(0xFF);
-        *this << static_cast<WORD>(n);
+        head[nHead++] = 0xFF;
+        head[nHead++] = static_cast<BYTE>(n);
+        head[nHead++] = static_cast<BYTE>(n >> 8);
     } else {
-        *this << static_cast<BYTE>(0xFF);
-        *this << static_cast<WORD>(0xFFFF);
-        *this << n;
+        for (BYTE b : {BYTE(0xFF), BYTE(0xFF), BYTE(0xFF), static_cast<BYTE>(n), static_cast<BYTE>(n >> 8),
+                       static_cast<BYTE>(n >> 16), static_cast<BYTE>(n >> 24)})
+            head[nHead++] = b;
+    }
+    Write(head, nHead);
+    const WCHAR* p = s.GetString();
+    if constexpr (std::endian::native == std::endian::little) {
+        Write(p, n * 2); // the units are their own UTF-16LE form
+        return *this;
     }
     // UTF-16LE units; chunked through a small buffer to keep this endian-independent.
     BYTE chunk[512];
-    const WCHAR* p = s.GetString();
     DWORD i = 0;
     while (i < n) {
         UINT k = 0;

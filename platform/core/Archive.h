@@ -142,7 +142,16 @@ public:
     void Abort();
 
     UINT Read(void* lpBuf, UINT nMax);       // returns what was there, possibly less
-    void Write(const void* lpBuf, UINT nMax);
+    void Write(const void* lpBuf, UINT nMax)
+    {
+        if (IsStoring() && m_buf.size() - m_nCur >= nMax) { // the usual case inline: it fits in the buffer
+            __builtin_memcpy(m_buf.data() + m_nCur, lpBuf, nMax);
+            m_nCur += nMax;
+            m_nOffset += nMax;
+            return;
+        }
+        WriteSlow(lpBuf, nMax);
+    }
     // Throws endOfFile when the data ends first.
     void EnsureRead(void* lpBuf, UINT n)
     {
@@ -191,6 +200,7 @@ public:
 private:
     void FillBuffer(UINT nNeeded);
     void EnsureReadSlow(void* lpBuf, UINT n);
+    void WriteSlow(const void* lpBuf, UINT nMax);
 
     CFile* m_pFile;
     UINT m_nMode;

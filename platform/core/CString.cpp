@@ -92,7 +92,7 @@ const TdStringEmpty g_tdEmptyString = {{0, 0}, {0, 0, 0, 0}};
 
 namespace {
 
-constexpr int kMaxLength = 0x7FFFFFF0;
+constexpr int kMaxLength = CString::kMaxLength;
 
 TdStringHeader* AllocateText(int nAlloc)
 {

@@ -25,6 +25,9 @@ extern TDAPI const TdStringEmpty g_tdEmptyString;
 
 class TDAPI CString {
 public:
+    // The most units a text holds; growing past it throws std::bad_alloc.
+    static constexpr int kMaxLength = 0x7FFFFFF0;
+
     CString() noexcept : m_pchData(EmptyData()) {}
     CString(const WCHAR* psz);
     CString(const WCHAR* pch, int nLength);

@@ -11,10 +11,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <unordered_set>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
@@ -60,6 +62,41 @@ public:
 
     bool IsLive(const QTreeWidgetItem* item) const { return item && live.count(item); }
 
+    QModelIndex IndexOfItem(const QTreeWidgetItem* item) const { return indexFromItem(item); }
+
+    QTreeWidgetItem* Container(const QTreeWidgetItem* item) const
+    {
+        return item->parent() ? item->parent() : invisibleRootItem();
+    }
+
+    // The item's row among its siblings: the guess when it still holds, else a search that
+    // becomes the new guess.
+    int Row(const QTreeWidgetItem* item) const
+    {
+        QTreeWidgetItem* container = Container(item);
+        auto it = live.find(item);
+        if (it != live.end() && container->child(it->second) == item)
+            return it->second;
+        const int row = container->indexOfChild(const_cast<QTreeWidgetItem*>(item));
+        if (it != live.end())
+            it->second = row;
+        return row;
+    }
+
+    void LearnRow(const QTreeWidgetItem* item, int row) const
+    {
+        if (auto it = live.find(item); it != live.end())
+            it->second = row;
+    }
+
+    // Whether the item is open, asked of the view by its index made from the known row: Qt's
+    // own lookup of an item's index searches its siblings once their rows have moved.
+    bool IsOpen(const QTreeWidgetItem* item) const
+    {
+        const QModelIndex parent = item->parent() ? indexFromItem(item->parent()) : QModelIndex();
+        return isExpanded(model()->index(Row(item), 0, parent));
+    }
+
     void FillItem(TVITEMW& tv, QTreeWidgetItem* item) const
     {
         tv = TVITEMW{};
@@ -75,16 +112,17 @@ public:
         tv.cChildren = item->childCount() ? 1 : 0;
     }
 
-    UINT State(QTreeWidgetItem* item) const
+    // The states of the mask only: each costs a look-up.
+    UINT State(QTreeWidgetItem* item, UINT mask = ~0u) const
     {
         UINT s = 0;
-        if (item->isExpanded())
+        if ((mask & TVIS_EXPANDED) && IsOpen(item))
             s |= TVIS_EXPANDED;
-        if (item->isSelected())
+        if ((mask & TVIS_SELECTED) && item->isSelected())
             s |= TVIS_SELECTED;
-        if (item->data(0, kDropRole).toBool())
+        if ((mask & TVIS_DROPHILITED) && item->data(0, kDropRole).toBool())
             s |= TVIS_DROPHILITED;
-        if (item->data(0, kExpandedOnceRole).toBool())
+        if ((mask & TVIS_EXPANDEDONCE) && item->data(0, kExpandedOnceRole).toBool())
             s |= TVIS_EXPANDEDONCE;
         return s;
     }
@@ -150,11 +188,13 @@ public:
 
     void RefreshIcons()
     {
-        for (const QTreeWidgetItem* item : live)
+        for (const auto& [item, row] : live)
             RefreshIcon(const_cast<QTreeWidgetItem*>(item));
     }
 
-    std::unordered_set<const QTreeWidgetItem*> live;
+    // Every item of the tree, with a guess at its row: walks along siblings keep the guesses
+    // true, so that a step to the next sibling costs no search.
+    mutable std::unordered_map<const QTreeWidgetItem*, int> live;
     CImageList* imageList = nullptr;
     QTreeWidgetItem* dropItem = nullptr;
     QTreeWidgetItem* selected = nullptr;
@@ -290,22 +330,22 @@ HTREEITEM HandleOf(QTreeWidgetItem* item)
     return reinterpret_cast<HTREEITEM>(item);
 }
 
-void Collect(QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>& out)
+void Collect(const Tree* t, QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>& out)
 {
-    for (int i = 0; i < item->childCount(); ++i)
-        Collect(item->child(i), out);
+    for (int i = 0; i < item->childCount(); ++i) {
+        t->LearnRow(item->child(i), i);
+        Collect(t, item->child(i), out);
+    }
     out.push_back(item); // children first
 }
 
-QTreeWidgetItem* Sibling(Tree* t, QTreeWidgetItem* item, int delta)
+QTreeWidgetItem* Sibling(const Tree* t, QTreeWidgetItem* item, int delta)
 {
-    QTreeWidgetItem* parent = item->parent();
-    int index = parent ? parent->indexOfChild(item) : t->indexOfTopLevelItem(item);
-    int n = parent ? parent->childCount() : t->topLevelItemCount();
-    int j = index + delta;
-    if (j < 0 || j >= n)
-        return nullptr;
-    return parent ? parent->child(j) : t->topLevelItem(j);
+    const int j = t->Row(item) + delta;
+    QTreeWidgetItem* sibling = j >= 0 ? t->Container(item)->child(j) : nullptr;
+    if (sibling)
+        t->LearnRow(sibling, j);
+    return sibling;
 }
 
 // TVN_DELETEITEM for each item (children first), while the tree still has them.
@@ -314,9 +354,12 @@ void NotifyDeleted(const QPointer<Tree>& tree, const std::vector<QTreeWidgetItem
     for (QTreeWidgetItem* d : doomed) {
         if (!tree || !tree->IsLive(d))
             continue;
+        // As on the original platform, only the handle and the item's data are told.
         NMTREEVIEWW nm{};
         nm.hdr.code = TVN_DELETEITEM;
-        tree->FillItem(nm.itemOld, d);
+        nm.itemOld.mask = TVIF_HANDLE | TVIF_PARAM;
+        nm.itemOld.hItem = HandleOf(d);
+        nm.itemOld.lParam = static_cast<LPARAM>(d->data(0, kDataRole).toLongLong());
         TdNotifyParent(hWnd, &nm.hdr);
     }
 }
@@ -383,7 +426,7 @@ HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT is)
     item->setData(0, kDataRole, QVariant::fromValue<qlonglong>((tv.mask & TVIF_PARAM) ? tv.lParam : 0));
     item->setData(0, kImageRole, (tv.mask & TVIF_IMAGE) ? tv.iImage : 0);
     item->setData(0, kSelectedImageRole, (tv.mask & TVIF_SELECTEDIMAGE) ? tv.iSelectedImage : 0);
-    t->live.insert(item);
+    t->live.emplace(item, at);
     t->quiet = true;
     if (parent)
         parent->insertChild(at, item);
@@ -427,6 +470,73 @@ HTREEITEM CTreeCtrl::InsertItem(LPCWSTR lpszItem, HTREEITEM hParent, HTREEITEM h
     return InsertItem(TVIF_TEXT, lpszItem, 0, 0, 0, 0, 0, hParent, hInsertAfter);
 }
 
+BOOL CTreeCtrl::InsertItems(HTREEITEM hParent, const TVFILLITEM* pItems, int nCount)
+{
+    Tree* t = TreeOf(m_hWnd);
+    if (!t || nCount < 0 || (nCount > 0 && !pItems))
+        return FALSE;
+    QTreeWidgetItem* parent = t->invisibleRootItem();
+    if (hParent && hParent != TVI_ROOT) {
+        parent = ItemOf(t, hParent);
+        if (!parent)
+            return FALSE;
+    }
+    for (int i = 0, nMax = 0; i < nCount; nMax = pItems[i++].nLevel + 1)
+        if (pItems[i].nLevel < 0 || pItems[i].nLevel > nMax)
+            return FALSE;
+    // The items are built outside the tree, each below its parent, and the tree takes the
+    // top ones in one step: the view hears of one insertion, not one per item.
+    std::map<std::pair<int, int>, QIcon> icons;
+    QList<QTreeWidgetItem*> tops;
+    std::vector<QTreeWidgetItem*> made(static_cast<size_t>(nCount));
+    std::vector<QTreeWidgetItem*> path; // the last item of each level so far
+    const int first = parent->childCount();
+    t->live.reserve(t->live.size() + static_cast<size_t>(nCount));
+    for (int i = 0; i < nCount; ++i) {
+        const TVFILLITEM& fill = pItems[i];
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, TdToQString(fill.pszText));
+        item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(fill.lParam));
+        item->setData(0, kImageRole, fill.iImage);
+        item->setData(0, kSelectedImageRole, fill.iSelectedImage);
+        if (fill.bExpanded)
+            item->setData(0, kExpandedOnceRole, true);
+        auto icon = icons.find({fill.iImage, fill.iSelectedImage});
+        if (icon == icons.end()) {
+            t->RefreshIcon(item);
+            icons.emplace(std::pair(fill.iImage, fill.iSelectedImage), item->icon(0));
+        } else {
+            item->setIcon(0, icon->second);
+        }
+        path.resize(static_cast<size_t>(fill.nLevel));
+        if (path.empty()) {
+            t->live.emplace(item, first + static_cast<int>(tops.size()));
+            tops.append(item);
+        } else {
+            t->live.emplace(item, path.back()->childCount());
+            path.back()->addChild(item);
+        }
+        path.push_back(item);
+        made[static_cast<size_t>(i)] = item;
+    }
+    const QSignalBlocker blocker(t);
+    t->quiet = true;
+    parent->addChildren(tops);
+    // Opened by index, each index made from its parent's: no search for any row.
+    std::vector<QModelIndex> indexes;
+    const QModelIndex base = parent == t->invisibleRootItem() ? QModelIndex() : t->IndexOfItem(parent);
+    for (int i = 0; i < nCount; ++i) {
+        const auto level = static_cast<size_t>(pItems[i].nLevel);
+        indexes.resize(level);
+        QTreeWidgetItem* item = made[static_cast<size_t>(i)];
+        indexes.push_back(t->model()->index(t->live[item], 0, level ? indexes.back() : base));
+        if (pItems[i].bExpanded)
+            t->setExpanded(indexes.back(), true);
+    }
+    t->quiet = false;
+    return TRUE;
+}
+
 BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem)
 {
     Tree* t = TreeOf(m_hWnd);
@@ -439,7 +549,7 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem)
         return FALSE;
     QPointer<Tree> self(t);
     std::vector<QTreeWidgetItem*> doomed;
-    Collect(item, doomed);
+    Collect(t, item, doomed);
     QTreeWidgetItem* current = t->IsLive(t->selected) ? t->selected : nullptr;
     const bool losesSelection = current && std::find(doomed.begin(), doomed.end(), current) != doomed.end();
     QTreeWidgetItem* next = nullptr;
@@ -482,9 +592,12 @@ BOOL CTreeCtrl::DeleteAllItems()
         return FALSE;
     QPointer<Tree> self(t);
     while (self && t->topLevelItemCount() > 0) {
-        QTreeWidgetItem* first = t->topLevelItem(0);
-        std::vector<QTreeWidgetItem*> doomed;
-        Collect(first, doomed);
+        std::vector<QTreeWidgetItem*> tops, doomed;
+        for (int i = 0; i < t->topLevelItemCount(); ++i) {
+            tops.push_back(t->topLevelItem(i));
+            t->LearnRow(tops.back(), i);
+            Collect(t, tops.back(), doomed);
+        }
         NotifyDeleted(self, doomed, m_hWnd);
         if (!self)
             break;
@@ -494,8 +607,18 @@ BOOL CTreeCtrl::DeleteAllItems()
             if (t->selected == d)
                 t->selected = nullptr;
         }
-        if (t->topLevelItemCount() > 0 && t->topLevelItem(0) == first)
-            delete first;
+        // Unless a handler changed the top items meanwhile, the view is emptied in one
+        // reset, not told of each removal.
+        bool same = t->topLevelItemCount() == static_cast<int>(tops.size());
+        for (int i = 0; same && i < t->topLevelItemCount(); ++i)
+            same = t->topLevelItem(i) == tops[static_cast<size_t>(i)];
+        if (same) {
+            t->clear();
+        } else {
+            for (QTreeWidgetItem* top : tops)
+                if (t->indexOfTopLevelItem(top) >= 0)
+                    delete top;
+        }
         t->dropItem = nullptr;
         t->quiet = false;
     }
@@ -653,7 +776,7 @@ UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
 {
     Tree* t = TreeOf(m_hWnd);
     QTreeWidgetItem* item = ItemOf(t, hItem);
-    return item ? t->State(item) & nStateMask : 0;
+    return item ? t->State(item, nStateMask) & nStateMask : 0;
 }
 
 BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask)

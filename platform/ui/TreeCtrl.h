@@ -21,6 +21,16 @@
 
 class CImageList;
 
+// One item of a filling in one step (CTreeCtrl::InsertItems).
+struct TVFILLITEM {
+    LPCWSTR pszText;
+    int iImage;
+    int iSelectedImage;
+    LPARAM lParam;
+    int nLevel;     // 0: a child of the parent filled; n + 1: a child of the last item of level n before it
+    BOOL bExpanded; // as after Expand(TVE_EXPAND)
+};
+
 class TDAPI CTreeCtrl : public CWnd {
     DECLARE_DYNAMIC(CTreeCtrl)
 public:
@@ -33,6 +43,10 @@ public:
     HTREEITEM InsertItem(LPCWSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent = TVI_ROOT,
                          HTREEITEM hInsertAfter = TVI_LAST);
     HTREEITEM InsertItem(LPCWSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
+    // Many items after the parent's last child, in one step and without notifications, as
+    // the same InsertItem and Expand calls item by item would leave them. FALSE, with nothing
+    // inserted, for an unknown parent or levels that do not follow one another.
+    BOOL InsertItems(HTREEITEM hParent, const TVFILLITEM* pItems, int nCount);
     BOOL DeleteItem(HTREEITEM hItem);
     BOOL DeleteAllItems();
 

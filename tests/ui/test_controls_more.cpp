@@ -199,6 +199,82 @@ TEST(Tree, InsertWalkAndNotify)
     EXPECT_EQ(dlg.log, (std::vector<std::string>{"delete b 0", "delete c 0"}));
 }
 
+// A tree as text: "a(b -c(d))", '-' before an item that is closed; each item's data and
+// images follow it as ":data/image/selected".
+std::string Outline(CTreeCtrl& t, HTREEITEM hParent)
+{
+    std::string out;
+    for (HTREEITEM h = t.GetChildItem(hParent); h; h = t.GetNextSiblingItem(h)) {
+        if (!out.empty())
+            out += ' ';
+        if (!(t.GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED))
+            out += '-';
+        int image = 0, selected = 0;
+        t.GetItemImage(h, image, selected);
+        // Appended piece by piece: operator+ on a literal draws a false overlap warning from GCC 12.
+        out.append(t.GetItemText(h).ToUtf8()).append(":").append(std::to_string(t.GetItemData(h)));
+        out.append("/").append(std::to_string(image)).append("/").append(std::to_string(selected));
+        if (t.GetChildItem(h))
+            out.append("(").append(Outline(t, h)).append(")");
+    }
+    return out;
+}
+
+TEST(Tree, FillInOneStepAsItemByItem)
+{
+    // Level, text, expanded: what one filling puts in and the same made item by item.
+    struct Entry {
+        int level;
+        const char16_t* text;
+        bool expanded;
+    };
+    const std::vector<Entry> entries{{0, u"a", true}, {1, u"a1", false}, {2, u"a11", true}, {1, u"a2", true},
+                                     {0, u"b", false}, {1, u"b1", false}, {0, u"c", true}};
+    CTreeDialog dlg;
+    std::string oneStep, byItem, refused, walked;
+    dlg.m_onInit = [&] {
+        CTreeCtrl& t = dlg.m_tree;
+        HTREEITEM filled = t.InsertItem(u"filled");
+        HTREEITEM made = t.InsertItem(u"made");
+        t.InsertItem(u"before", filled);
+        std::vector<TVFILLITEM> fill;
+        std::vector<HTREEITEM> path;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            const int image = static_cast<int>(i % 2), data = static_cast<int>(100 + i);
+            fill.push_back({e.text, image, 1 - image, data, e.level, e.expanded ? TRUE : FALSE});
+            path.resize(static_cast<size_t>(e.level));
+            HTREEITEM h = t.InsertItem(e.text, image, 1 - image, path.empty() ? made : path.back());
+            t.SetItemData(h, static_cast<DWORD_PTR>(data));
+            t.Expand(h, e.expanded ? TVE_EXPAND : TVE_COLLAPSE);
+            path.push_back(h);
+        }
+        t.InsertItem(u"before", made, TVI_FIRST);
+        const UINT count = t.GetCount();
+        EXPECT_TRUE(t.InsertItems(filled, fill.data(), static_cast<int>(fill.size())));
+        EXPECT_EQ(t.GetCount(), count + fill.size());
+        oneStep = Outline(t, filled);
+        byItem = Outline(t, made);
+        // A level that skips one is refused whole.
+        const TVFILLITEM bad[] = {{u"x", 0, 0, 0, 0, FALSE}, {u"y", 0, 0, 0, 2, FALSE}};
+        EXPECT_FALSE(t.InsertItems(made, bad, 2));
+        EXPECT_EQ(t.GetCount(), count + fill.size());
+        // Rows shift under items already walked: the walk still sees the tree as it is now.
+        HTREEITEM a = t.GetChildItem(filled);
+        a = t.GetNextSiblingItem(a);
+        t.InsertItem(u"new", filled, TVI_FIRST);
+        t.DeleteItem(t.GetNextSiblingItem(a)); // b
+        walked = Outline(t, filled);
+        refused = Outline(t, made);
+    };
+    OnNextModal([&](QWidget* w) { Key(w, Qt::Key_Escape); });
+    dlg.DoModal();
+    EXPECT_EQ(oneStep, "-before:0/0/0 a:100/0/1(-a1:101/1/0(a11:102/0/1) a2:103/1/0) -b:104/0/1(-b1:105/1/0) c:106/0/1");
+    EXPECT_EQ(byItem, oneStep);
+    EXPECT_EQ(refused, byItem);
+    EXPECT_EQ(walked, "-new:0/0/0 -before:0/0/0 a:100/0/1(-a1:101/1/0(a11:102/0/1) a2:103/1/0) c:106/0/1");
+}
+
 TEST(Tree, LinesJoinItemsWhileTheStyleAsksForThem)
 {
     CTreeDialog dlg; // buttons and lines, none at the root

@@ -129,3 +129,32 @@ TEST(Markup, TriggerTextIsWrittenUnchanged)
     o.m_strTriggerText = u"<b>&</b>";
     EXPECT_NE(o.GetHtml(u"").Find(u"<button class=\"dl-trigger\"><b>&</b></button>"), -1);
 }
+
+// Markup past what a text can hold is refused in words before it is made: chains 1,000 deep
+// indent their lines by up to 3,000 spaces, so 300 of them need more than 2^31 characters.
+TEST(Markup, TooLargeMenuIsRefusedInWords)
+{
+    CSitewrightExtension o;
+    o.m_arrMenuItems.RemoveAll();
+    for (int chain = 0; chain < 300; ++chain) {
+        CMenuItemArray* list = &o.m_arrMenuItems;
+        for (int depth = 0; depth < 1000; ++depth)
+            list = &list->AddNew().m_arrChildren;
+    }
+    try {
+        o.GetHtml(u"");
+        ADD_FAILURE() << "no error";
+    } catch (const std::length_error& e) {
+        const std::string what = e.what();
+        for (const char* part : {"too large", "at least 2,2", "2,147,483,632", "300,000 items", "1,000 levels deep",
+                                 "three more spaces"})
+            EXPECT_NE(what.find(part), std::string::npos) << part << " in: " << what;
+    }
+    // Deep but within bounds, the same chains are made in full: every line there.
+    o.m_arrMenuItems.SetSize(3);
+    const CString html = o.GetHtml(u"");
+    int lines = 0;
+    for (int i = html.Find(u'\n'); i >= 0; i = html.Find(u'\n', i + 1))
+        ++lines;
+    EXPECT_EQ(lines, 5 + 3 * (5 * 999 + 1)); // five of the wrapper, five a parent, one a leaf
+}

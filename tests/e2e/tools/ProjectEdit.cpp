@@ -31,7 +31,10 @@ const char kHelp[] =
     "                         page stores it there\n"
     "  --menu FILE            the whole menu from FILE (UTF-8): one item a line, TEXT, then\n"
     "                         optionally a tab and the address, and a tab and the target; each\n"
-    "                         leading tab puts the item one level below the item before it\n";
+    "                         leading tab puts the item one level below the item before it\n"
+    "  --chains N=DEPTH       the whole menu as N chains of DEPTH items \"I0\", \"I1\"..., each\n"
+    "                         the only sub-item of the one before (a deep menu beyond what a\n"
+    "                         menu file of the read limit could hold)\n";
 
 COLORREF Colour(const std::string& hex)
 {
@@ -117,6 +120,19 @@ void Apply(CSitewrightExtension& o, const Setting& s)
         o.m_mapBreakpointData.SetAt(IntToText(i), IntToText(InRange(points, name, 6, 96)));
     } else if (name == "--menu") {
         ReadMenu(value, o.m_arrMenuItems);
+    } else if (name == "--chains") {
+        auto [chains, depth] = Pair(value, name);
+        const int n = InRange(chains, "the number of chains", 0, 100000);
+        const int d = InRange(depth, "the depth", 1, CArchive::kMaxDepth);
+        o.m_arrMenuItems.RemoveAll();
+        for (int c = 0; c < n; ++c) {
+            CMenuItemArray* list = &o.m_arrMenuItems;
+            for (int i = 0; i < d; ++i) {
+                CMenuItem& item = list->AddNew();
+                item.m_strText.Format(u"I%d", i);
+                list = &item.m_arrChildren;
+            }
+        }
     }
 }
 
@@ -127,7 +143,8 @@ int Run(const std::vector<std::string>& args)
     bool all = false;
     std::vector<Setting> settings;
     const std::vector<std::string> settingNames = {"--animation", "--font-size", "--font-style",    "--font-name",
-                                                   "--colour",    "--menu",      "--breakpoint-size"};
+                                                   "--colour",    "--menu",      "--breakpoint-size",
+                                                   "--chains"};
     if (std::find(args.begin(), args.end(), "--help") != args.end() ||
         std::find(args.begin(), args.end(), "-h") != args.end()) {
         std::cout << kUsage << kHelp;
