@@ -16,8 +16,8 @@ wait_until() {
   done
   return 1
 }
-# The process is blocked in a lock request (a "->" line of /proc/locks names it).
-blocked() { grep -q -- "-> FLOCK .* $1 " /proc/locks; }
+# The process is blocked in a lock request on the file of that inode (a "->" line of /proc/locks).
+blocked() { grep -qE -- "-> FLOCK .* $1 [0-9a-f]+:[0-9a-f]+:$2 " /proc/locks; }
 
 "$HOST" new "$T/p.tdp" >/dev/null
 # What the first command will save, and what the third will save on top of it, made on copies.
@@ -37,7 +37,8 @@ exec 9<"$T/p.tdp"
 flock -x 9 # the third command arrives after it and takes the lock on the saved file
 exec 8<&- # the first command ends
 # The second command must now wait for the third, which holds the lock on the file it will read.
-wait_until "blocked $second || ! kill -0 $second 2>/dev/null"
+saved=$(stat -c %i "$T/p.tdp")
+wait_until "blocked $second $saved || ! kill -0 $second 2>/dev/null"
 check "the second command waits for the third" 'kill -0 $second 2>/dev/null'
 mv "$T/third.tdp" "$T/p.tdp" # the third command's save
 exec 9<&-

@@ -842,10 +842,12 @@ TEST(GeneralPage, DeleteKeyOnAButtonDeletesNothing)
 {
     PageRun r;
     std::string onButton, inTree;
+    bool focused = true;
     r.Run("A B C", [&](PageRun& p) {
         p.Select("B");
         for (int id : {kAdd, kUp, kCopy}) {
             Control(p.window, id)->setFocus();
+            focused = focused && QApplication::focusWidget() == Control(p.window, id);
             Key(p.window, Qt::Key_Delete);
         }
         onButton = p.Shown();
@@ -853,6 +855,7 @@ TEST(GeneralPage, DeleteKeyOnAButtonDeletesNothing)
         Key(p.tree, Qt::Key_Delete);
         inTree = p.Shown();
     });
+    EXPECT_TRUE(focused);
     EXPECT_EQ(onButton, "A B C");
     EXPECT_EQ(inTree, "A C");
     EXPECT_EQ(r.Stored(), "A C");
