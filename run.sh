@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Tierdrop: set up, build and run.  ./run.sh build | demo | test
+# Tierdrop: set up, build and run.  ./run.sh build | demo | test | package
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -11,9 +11,10 @@ DEB_PACKAGES=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-liberation xvfb xauth xdotool x11-apps
+  fonts-liberation xvfb xauth xdotool x11-apps openbox libxcb1-dev
   chromium
   libpugixml-dev
+  dpkg-dev file lintian desktop-file-utils bash-completion man-db groff-base libglib2.0-bin
 )
 # Node.js may come from elsewhere than Debian (it often brings its own npm).
 command -v npm >/dev/null 2>&1 || DEB_PACKAGES+=(nodejs npm)
@@ -89,8 +90,15 @@ case "$cmd" in
       UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j "$JOBS" --timeout 900)
     ;;
+  package)
+    setup
+    build_release
+    log "making the Debian package (build/)"
+    (cd build && cpack -G DEB)
+    log "built build/tierdrop_$(./build/bin/tierdrop-host --version | cut -d' ' -f2)_amd64.deb"
+    ;;
   *)
-    echo "usage: ./run.sh build | demo | test" >&2
+    echo "usage: ./run.sh build | demo | test | package" >&2
     exit 2
     ;;
 esac

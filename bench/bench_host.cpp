@@ -6,6 +6,7 @@
 // link rewriting is quadratic would take hours to publish the deep menu, so it does not).
 #include <benchmark/benchmark.h>
 
+#include "HostRun.h"
 #include "SitewrightExtension.h"
 
 #include <chrono>
@@ -22,41 +23,11 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+using namespace benchhost;
+
 constexpr int kItems = 1000000;
-
-// A folder of this run's own, removed with what is in it when the run ends: the projects
-// and the published page come to about a gigabyte. The name is kept in plain characters,
-// which are still there when the handler runs at exit.
-char g_folder[] = "/tmp/td-bench-host-XXXXXX";
-
-void RemoveFolder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_folder, ec);
-}
-
-std::string Folder()
-{
-    static const bool made = [] {
-        if (!::mkdtemp(g_folder))
-            return false;
-        std::atexit(RemoveFolder);
-        return true;
-    }();
-    return made ? std::string(g_folder) : std::string("/tmp");
-}
-
-std::string ThisHost()
-{
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-    return self.substr(0, self.rfind('/') + 1) + "tierdrop-host";
-}
 
 // A project of one page with one object, written in the host's file form.
 std::string MakeProject(const char* name, bool bDeep)
@@ -97,35 +68,6 @@ const std::string& Project(bool bDeep)
     return p;
 }
 
-struct RunResult {
-    double seconds;
-    double peakBytes;
-};
-
-RunResult Run(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return {-1, 0};
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {-1, 0};
-    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
-}
 
 // Runs the host as often as the state asks; the mean peak in bytes, or -1 when a run failed.
 double RunAll(benchmark::State& state, const std::vector<std::string>& args)

@@ -1,16 +1,20 @@
-// Pictures for the help manual, taken offscreen of the real property sheet and its dialogs:
+// Pictures for the help manual, of the real property sheet and its dialogs:
 //   tdpictures OUTDIR
-// Each picture is the window as the user sees it, on an object with its default menu.
+// Each picture is the window as the user sees it, on an object with its default menu: on an X
+// display, what the screen shows in the window's rectangle; offscreen, the window's own picture.
 #include "SitewrightExtension.h"
 #include "SelectPageDialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <functional>
@@ -47,11 +51,25 @@ void OnNextModal(std::function<void(QWidget*)> fn)
     timer->start(5);
 }
 
-void Save(QWidget* w, const char* name)
+// The window as the screen shows it, once it is there and drawn.
+QPixmap Picture(QWidget* w)
 {
     QApplication::processEvents();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return w->grab();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+    const QRect r = w->geometry();
+    return w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+}
+
+void Save(QWidget* w, const char* name)
+{
     const QString path = g_folder + QLatin1Char('/') + QLatin1String(name);
-    if (!w->grab().save(path)) {
+    if (!Picture(w).save(path)) {
         std::fprintf(stderr, "tdpictures: cannot write %s\n", qPrintable(path));
         ++g_failures;
     }

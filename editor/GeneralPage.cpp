@@ -161,6 +161,7 @@ void CGeneralPage::OnAdd()
     data->m_strTarget = dlg.m_strTarget;
     m_tree.SetItemData(hItem, reinterpret_cast<DWORD_PTR>(data));
     m_tree.Expand(hParent, TVE_EXPAND);
+    m_tree.EnsureVisible(hItem); // also when it lands below the part of the tree shown
 }
 
 void CGeneralPage::OnEdit()

@@ -1,6 +1,7 @@
 #include "MenuItemDialog.h"
 
 #include "SelectPageDialog.h"
+#include "SiteWalk.h"
 
 namespace {
 
@@ -27,15 +28,7 @@ constexpr WCHAR kSmartLinkScheme[] = u"smartlink://";
 template <class Match>
 CXmlNode* FindBelow(CXmlNode* pElement, const Match& match)
 {
-    if (!pElement)
-        return nullptr;
-    for (CXmlNode* child = pElement->GetFirstChild(); child; child = pElement->GetNextChild()) {
-        if (match(child))
-            return child;
-        if (CXmlNode* found = FindBelow(child, match))
-            return found;
-    }
-    return nullptr;
+    return WalkSiteBelow(pElement, [&](CXmlNode* node, int) { return match(node) ? SiteStep::Stop : SiteStep::Descend; });
 }
 
 } // namespace

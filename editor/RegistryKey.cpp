@@ -8,9 +8,8 @@ CRegistryKey::~CRegistryKey()
 LONG CRegistryKey::Create(HKEY hKeyParent, LPCWSTR lpszKeyName)
 {
     HKEY key = nullptr;
-    DWORD disposition = 0;
     LONG rc = RegCreateKeyExW(hKeyParent, lpszKeyName, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                              &key, &disposition);
+                              &key, nullptr); // whether it was new is not needed, and costs a reading of the store
     if (rc != ERROR_SUCCESS)
         return rc;
     Close();
@@ -36,6 +35,19 @@ LONG CRegistryKey::QueryStringValue(LPCWSTR lpszValueName, LPWSTR pszValue, ULON
     return ERROR_SUCCESS;
 }
 
+LONG CRegistryKey::QueryStringValues(const std::vector<CString>& names, ULONG nChars,
+                                     std::vector<std::optional<CString>>& values) const
+{
+    values.assign(names.size(), std::nullopt);
+    if (!m_hKey)
+        return ERROR_INVALID_HANDLE_REG;
+    const LONG rc = TdRegQueryStringValues(m_hKey, names, values);
+    for (auto& v : values)
+        if (v && static_cast<ULONG>(v->GetLength()) >= nChars)
+            v.reset(); // it and its terminator would not fit
+    return rc;
+}
+
 LONG CRegistryKey::SetStringValue(LPCWSTR lpszValueName, LPCWSTR lpszValue)
 {
     if (!m_hKey)
@@ -43,6 +55,13 @@ LONG CRegistryKey::SetStringValue(LPCWSTR lpszValueName, LPCWSTR lpszValue)
     const WCHAR* text = lpszValue ? lpszValue : u"";
     return RegSetValueExW(m_hKey, lpszValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                           static_cast<DWORD>((lstrlenW(text) + 1) * sizeof(WCHAR)));
+}
+
+LONG CRegistryKey::SetStringValues(const std::vector<std::pair<CString, CString>>& values)
+{
+    if (!m_hKey)
+        return ERROR_INVALID_HANDLE_REG;
+    return TdRegSetStringValues(m_hKey, values);
 }
 
 void CRegistryKey::Close()

@@ -1,5 +1,9 @@
 #include "SelectPageDialog.h"
 
+#include "SiteWalk.h"
+
+#include <vector>
+
 namespace {
 
 constexpr UINT IDI_WEB_SITE = 31718;
@@ -69,8 +73,7 @@ BOOL CSelectPageDialog::OnInitDialog()
     m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
 
     m_hRoot = m_tree.InsertItem(u"Web Site", kImageWebSite, kImageWebSite);
-    if (m_pSiteTree)
-        InsertChildren(&m_pSiteTree->m_root, m_hRoot);
+    const bool bCut = m_pSiteTree && InsertChildren(&m_pSiteTree->m_root, m_hRoot);
     m_tree.Expand(m_hRoot, TVE_EXPAND);
 
     if (!m_strPage.IsEmpty() && m_strPage != kSelectPagePrompt) {
@@ -84,22 +87,40 @@ BOOL CSelectPageDialog::OnInitDialog()
                 m_tree.Expand(h, TVE_EXPAND);
             }
     }
-    return TRUE;
+    if (bCut) {
+        CString text;
+        text.Format(u"The site's folders and pages are nested more than %d levels deep. Only the first %d levels "
+                    u"are listed here; a page further down can be linked as an external web address.",
+                    kMaxSiteLevels, kMaxSiteLevels);
+        AfxMessageBox(text, MB_ICONINFORMATION);
+    }
+    // The keyboard starts in the tree, so that typing a name finds the page at once.
+    m_tree.SetFocus();
+    return FALSE;
 }
 
 
-void CSelectPageDialog::InsertChildren(CXmlNode* pElement, HTREEITEM hParent)
+bool CSelectPageDialog::InsertChildren(CXmlNode* pElement, HTREEITEM hParent)
 {
-    for (CXmlNode* child = pElement->GetFirstChild(); child; child = pElement->GetNextChild()) {
+    // items[d] is the tree item of the element last listed at depth d.
+    std::vector<HTREEITEM> items{hParent};
+    bool bCut = false;
+    WalkSiteBelow(pElement, [&](CXmlNode* child, int depth) {
         const bool folder = IsFolder(child);
         if (!folder && child->m_strName.CompareNoCase(u"page") != 0)
-            continue; // bookmarks and anything else, with all below them
+            return SiteStep::Skip; // bookmarks and anything else, with all below them
+        if (depth > kMaxSiteLevels) {
+            bCut = true;
+            return SiteStep::Skip;
+        }
         const int image = folder ? kImageFolder : kImagePage;
-        HTREEITEM h = m_tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
-                                        child->GetAttribute(u"name"), image, image, 0, 0,
-                                        reinterpret_cast<LPARAM>(child), hParent, TVI_LAST);
-        InsertChildren(child, h);
-    }
+        items.resize(depth);
+        items.push_back(m_tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
+                                          child->GetAttribute(u"name"), image, image, 0, 0,
+                                          reinterpret_cast<LPARAM>(child), items[depth - 1], TVI_LAST));
+        return SiteStep::Descend;
+    });
+    return bCut;
 }
 
 HTREEITEM CSelectPageDialog::FindItemByText(const CString& strText)

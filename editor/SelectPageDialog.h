@@ -10,6 +10,10 @@ constexpr int IDC_PAGE_TREE = 1006;
 // What the link dialog's Page box shows before a page is chosen; the picker ignores it.
 inline constexpr WCHAR kSelectPagePrompt[] = u"Click 'Select' to choose a page";
 
+// Folders and pages nested deeper than this are not listed: the tree control keeps its items
+// on the call stack's depth when it walks or frees them.
+constexpr int kMaxSiteLevels = 1000;
+
 class CSelectPageDialog : public CResizableDialog {
 public:
     CSelectPageDialog();
@@ -32,7 +36,9 @@ protected:
     void OnItemExpanded(NMHDR* pNMHDR, LRESULT* pResult);
     void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
 
-    void InsertChildren(CXmlNode* pElement, HTREEITEM hParent);
+    // Lists the folders and pages below the element; false when some lay deeper than the tree
+    // can hold and were left out.
+    bool InsertChildren(CXmlNode* pElement, HTREEITEM hParent);
     HTREEITEM FindItemByText(const CString& strText);
     DECLARE_MESSAGE_MAP()
 

@@ -1,5 +1,10 @@
 #include "UrlHistoryComboBox.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Values are read into a buffer of this many characters, terminator included.
@@ -51,10 +56,18 @@ void CUrlHistoryComboBox::LoadHistory(LPCWSTR lpszSection)
     if (m_key.Create(HKEY_CURRENT_USER, subKey) != ERROR_SUCCESS)
         return;
     m_strSection = lpszSection;
-    for (int i = 0;; ++i) {
-        CString value;
-        if (!ReadEntry(i, value))
+    // No more than the list keeps: a longer history in the store (written by hand, or by another
+    // program) would only be cut again by the next save, and reading it all made opening slow.
+    // All in one reading of the store, which each reading reads whole.
+    std::vector<CString> names;
+    for (int i = 0; i < m_nMaxEntries; ++i)
+        names.push_back(ValueName(i));
+    std::vector<std::optional<CString>> values;
+    m_key.QueryStringValues(names, kValueChars, values);
+    for (const auto& v : values) {
+        if (!v || v->IsEmpty())
             break;
+        const CString& value = *v;
         // "address|extra|...": the address before the first bar, the extra text up to the next.
         CString address = value, extra;
         const int bar = value.Find(u'|');
@@ -111,10 +124,15 @@ int CUrlHistoryComboBox::SaveHistory()
 
 void CUrlHistoryComboBox::WriteHistory()
 {
+    // One write of the store for the whole list: each write reads and rewrites the whole file.
+    std::vector<std::pair<CString, CString>> values;
+    values.reserve(static_cast<size_t>(std::max(0, GetCount())));
     for (int i = 0; i < GetCount(); ++i) {
         CString address;
         GetLBText(i, address);
         const auto* extra = static_cast<const CString*>(GetItemDataPtr(i));
-        WriteEntry(i, address + u"|" + (extra ? *extra : CString()));
+        values.emplace_back(ValueName(i), address + u"|" + (extra ? *extra : CString()));
     }
+    if (!values.empty())
+        m_key.SetStringValues(values);
 }

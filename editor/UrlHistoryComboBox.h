@@ -10,11 +10,13 @@ public:
     CUrlHistoryComboBox() = default;
     ~CUrlHistoryComboBox() override;
 
-    // Opens the section's key and fills the list; nothing when the key cannot be opened.
+    // Opens the section's key and fills the list with at most m_nMaxEntries entries; nothing when
+    // the key cannot be opened.
     void LoadHistory(LPCWSTR lpszSection);
     // Remembers the box's text; its list index, or -1 when nothing was stored.
     int SaveHistory();
-    // Writes every entry to its value; values above the last index stay as they are.
+    // Writes every entry to its value, all in one write of the store; values above the last
+    // index stay as they are.
     void WriteHistory();
     BOOL ReadEntry(int nIndex, CString& rText);
     BOOL WriteEntry(int nIndex, const CString& strText);

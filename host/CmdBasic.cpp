@@ -11,6 +11,24 @@
 #include <sstream>
 #include <sys/stat.h>
 
+const std::vector<std::string> kDefaultPages = {"index"};
+
+CProject MakeProject(CLoadedModule& module, const std::vector<std::string>& pageNames, int objectsPerPage)
+{
+    CProject project(module);
+    for (const auto& name : pageNames) {
+        CheckPageName(DecodeOutside(name, "the page name"));
+        for (const auto& p : project.pages)
+            if (p.name == name)
+                throw HostError{"the page name '" + name + "' is given twice"};
+        HostPage page{name, {}};
+        for (int i = 0; i < objectsPerPage; ++i)
+            page.objects.push_back(project.NewObject());
+        project.pages.push_back(std::move(page));
+    }
+    return project;
+}
+
 namespace {
 
 std::vector<std::string> SplitList(const std::string& s)
@@ -42,22 +60,6 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
-CProject MakeProject(CLoadedModule& module, const std::vector<std::string>& pageNames, int objectsPerPage)
-{
-    CProject project(module);
-    for (const auto& name : pageNames) {
-        CheckPageName(DecodeOutside(name, "the page name"));
-        for (const auto& p : project.pages)
-            if (p.name == name)
-                throw HostError{"the page name '" + name + "' is given twice"};
-        HostPage page{name, {}};
-        for (int i = 0; i < objectsPerPage; ++i)
-            page.objects.push_back(project.NewObject());
-        project.pages.push_back(std::move(page));
-    }
-    return project;
-}
-
 const RegisterHostCommand kNew{HostCommand{
     "new", "new PROJECT [--pages NAME,...] [--objects N] [--force]   create a project, one menu per page",
     {"--pages", "--objects"}, {"--force"}, 1, 1,
@@ -67,7 +69,7 @@ const RegisterHostCommand kNew{HostCommand{
             throw HostError{"'" + path + "' exists already; give --force to replace it"};
         CProjectFile file(path);
         std::vector<std::string> names = c.args.Has("--pages") ? SplitList(c.args.Get("--pages"))
-                                                               : std::vector<std::string>{"index"};
+                                                               : kDefaultPages;
         int n = c.args.GetInt("--objects", 1);
         if (n < 1 || n > 100)
             throw HostError{"--objects must be between 1 and 100"};
@@ -125,6 +127,16 @@ const RegisterHostCommand kGet{HostCommand{
 
 const RegisterGetter kHtml{"html", [](GetterContext& g) { return ToUtf8(g.object.object->GetHtml(u"")); },
                            "the menu's markup, with the $ID$ placeholder"};
+
+// Also what the shell completes --page with.
+const RegisterGetter kPages{"pages",
+                            [](GetterContext& g) {
+                                std::string out;
+                                for (const HostPage& p : g.project.pages)
+                                    out += p.name + "\n";
+                                return out;
+                            },
+                            "the project's page names, one a line"};
 
 const RegisterHostCommand kLinks{HostCommand{
     "links", "links PROJECT [--page NAME] [--object N]   list every menu item's link by index", kSelect, {}, 1, 1,

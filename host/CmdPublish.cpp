@@ -11,8 +11,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <map>
+#include <tuple>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,26 +119,21 @@ void CheckSubFolderLinks(const std::string& base, const CStringArray& folders)
     }
 }
 
-// What stood at a path before the module wrote there: a file written since is a new file.
-struct FileMark {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-};
-
-FileMark Mark(const std::string& path)
+void MakeFolders(const std::string& path)
 {
-    struct stat st{};
-    if (::lstat(path.c_str(), &st) != 0)
-        return {};
-    return {true, st.st_dev, st.st_ino};
-}
-
-bool WrittenSince(const FileMark& before, const std::string& path)
-{
-    struct stat st{};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           (!before.exists || st.st_dev != before.dev || st.st_ino != before.ino);
+    std::string sofar;
+    std::istringstream parts(path);
+    if (!path.empty() && path.front() == '/')
+        sofar = "/";
+    for (std::string part; std::getline(parts, part, '/');) {
+        if (part.empty())
+            continue;
+        sofar += (sofar.empty() || sofar.back() == '/' ? "" : "/") + part;
+        if (::mkdir(sofar.c_str(), 0777) != 0 && errno != EEXIST)
+            throw HostError{"cannot create the publish folder '" + sofar + "': " + std::strerror(errno)};
+        if (!IsFolder(sofar))
+            throw HostError{"cannot create the publish folder '" + sofar + "': a file of that name is in the way"};
+    }
 }
 
 // A file a menu item links with "file://", and where the module copies it.
@@ -142,12 +141,18 @@ struct LinkedFile {
     std::string url;
     std::string source; // the local path, as the module opens it
     std::string dest;
-    FileMark before;
+    std::string page;
+    int item = 0; // the item's index in its menu
 };
 
-std::vector<LinkedFile> LinkedFiles(CExtensionObject& o, const std::string& folder, const CStringArray& folders)
+std::string Entry(const LinkedFile& f)
 {
-    std::vector<LinkedFile> files;
+    return "'" + f.url + "' (page " + f.page + ", item " + std::to_string(f.item) + ")";
+}
+
+void AddLinkedFiles(std::vector<LinkedFile>& files, CExtensionObject& o, const std::string& page,
+                    const std::string& folder, const CStringArray& folders)
+{
     const int n = o.GetURLCount();
     for (int i = 0; i < n; ++i) {
         const CString url = o.GetURL(i);
@@ -165,34 +170,138 @@ std::vector<LinkedFile> LinkedFiles(CExtensionObject& o, const std::string& fold
         extension.MakeLower();
         extension.Remove(u'.');
         const std::string sub = extension.IsEmpty() ? std::string() : SubFolderFor(folders, extension);
-        LinkedFile f{url.ToUtf8(), TdNativePath(source), folder + (sub.empty() ? "" : sub + "/") + name.ToUtf8(), {}};
-        f.before = Mark(f.dest);
-        files.push_back(std::move(f));
+        files.push_back({url.ToUtf8(), TdNativePath(source),
+                         TdPlainPath(folder + (sub.empty() ? "" : sub + "/") + name.ToUtf8()), page, i});
     }
-    return files;
 }
 
-// The module skips what it cannot copy and says nothing: name each file that is not in place.
-void CheckLinkedFiles(const std::vector<LinkedFile>& files, const std::string& pageName, std::ostream& log)
+bool SameFile(const std::string& a, const std::string& b)
 {
-    for (const LinkedFile& f : files) {
+    if (a == b)
+        return true;
+    struct stat sa{}, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Which file each place gets, decided once for the whole publish: the later entry, as the
+// module copies them and as the markup leads every link of that name there. Each other file
+// meant for the same place is named. A linked file never takes the place of a page or a script
+// the publish writes itself: that is refused before anything is written.
+std::map<std::string, size_t> DecideLinkedFiles(const std::vector<LinkedFile>& files,
+                                                const std::map<std::string, std::string>& own)
+{
+    std::map<std::string, std::vector<size_t>> byPlace;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const LinkedFile& f = files[i];
+        if (const auto it = own.find(f.dest); it != own.end())
+            throw HostError{"the page " + f.page + " links '" + f.url + "', which would be published as '" + f.dest +
+                            "', in place of " + it->second + "; give the linked file another name (nothing was "
+                            "published)"};
+        byPlace[f.dest].push_back(i);
+    }
+    std::map<std::string, size_t> winner;
+    for (const auto& [dest, entries] : byPlace) {
+        const size_t w = entries.back();
+        winner[dest] = w;
+        std::vector<size_t> losers; // the first entry of each other file
+        for (size_t i : entries)
+            if (!SameFile(files[i].source, files[w].source) &&
+                std::none_of(losers.begin(), losers.end(), [&](size_t k) { return SameFile(files[k].source, files[i].source); }))
+                losers.push_back(i);
+        for (size_t i : losers)
+            std::cerr << "tierdrop-host: warning: " << Entry(files[i]) << " and " << Entry(files[w])
+                      << " are both published as '" << dest << "': both links lead to the file of the later, '"
+                      << files[w].source << "'\n";
+    }
+    return winner;
+}
+
+// The module skips what it cannot copy and says nothing. After the object whose entries are
+// files[begin, end) has copied its files: name each that is missing, and each place whose file
+// is one of these entries but does not hold it, judged by what this process wrote.
+void CheckLinkedFiles(const std::vector<LinkedFile>& files, const std::map<std::string, size_t>& winner, size_t begin,
+                      size_t end, std::ostream& log)
+{
+    for (size_t i = begin; i < end; ++i) {
+        const LinkedFile& f = files[i];
         struct stat st{};
         const bool exists = ::stat(f.source.c_str(), &st) == 0;
         if (!exists || !S_ISREG(st.st_mode)) {
-            log << "note: the page " << pageName << " links '" << f.url << "', which "
+            log << "note: the page " << f.page << " links '" << f.url << "', which "
                 << (exists ? "is not a regular file" : "does not exist")
                 << ": it is not copied, so the published link will not work\n";
             continue;
         }
-        const bool itself = f.before.exists && f.before.dev == st.st_dev && f.before.ino == st.st_ino;
-        if (!itself && !WrittenSince(f.before, f.dest))
-            throw HostError{"could not copy '" + f.source + "', linked from the page " + pageName + ", to '" + f.dest +
+        if (winner.at(f.dest) != i)
+            continue;
+        const std::string key = TdFileSourceKey(f.source);
+        struct stat at{};
+        const bool itself = ::lstat(f.dest.c_str(), &at) == 0 && S_ISREG(at.st_mode) && at.st_dev == st.st_dev &&
+                            at.st_ino == st.st_ino;
+        std::string held;
+        if (!itself && !(TdRecordHolds(f.dest, &held) && held == key))
+            throw HostError{"could not copy '" + f.source + "', linked from the page " + f.page + ", to '" + f.dest +
                             "'"};
     }
 }
 
-// jQuery 1.11.1 from the locked npm package: TIERDROP_JQUERY, or node_modules in a folder above
-// this program (the repository when it runs from a build folder), or above the current folder.
+// Holds the publish folder from before the first file to after the last: a second publish into
+// the same folder waits here, so that a site is never made of two.
+class CPublishFolderLock {
+public:
+    explicit CPublishFolderLock(const std::string& folder)
+    {
+        bool bWaited = false;
+        for (;;) {
+            m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (m_fd < 0)
+                throw HostError{"cannot open the publish folder '" + folder + "': " + std::strerror(errno)};
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+                if (errno != EWOULDBLOCK)
+                    Fail(folder);
+                if (!bWaited)
+                    std::cerr << "tierdrop-host: waiting for another publish into '" << folder
+                              << "' to end (Ctrl+C stops waiting; nothing has been written yet)\n";
+                bWaited = true;
+                int r;
+                while ((r = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
+                }
+                if (r != 0)
+                    Fail(folder);
+            }
+            // The folder may have been replaced while this waited: lock the one now there.
+            struct stat held{}, now{};
+            if (::fstat(m_fd, &held) == 0 && ::stat(folder.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+                held.st_ino == now.st_ino)
+                return;
+            ::close(m_fd);
+            MakeFolders(folder);
+        }
+    }
+    ~CPublishFolderLock() { ::close(m_fd); }
+    CPublishFolderLock(const CPublishFolderLock&) = delete;
+    CPublishFolderLock& operator=(const CPublishFolderLock&) = delete;
+
+private:
+    [[noreturn]] void Fail(const std::string& folder)
+    {
+        const int err = errno;
+        ::close(m_fd);
+        throw HostError{"cannot lock the publish folder '" + folder + "': " + std::strerror(err)};
+    }
+    int m_fd = -1;
+};
+
+// What this process puts in place while a publish runs, and only then.
+struct CWriteRecordScope {
+    CWriteRecordScope() { TdOpenWriteRecord(); }
+    ~CWriteRecordScope() { TdCloseWriteRecord(); }
+};
+
+// jQuery 1.11.1 from the locked npm package: TIERDROP_JQUERY, the copy installed with this
+// program, or node_modules in a folder above this program (the repository when it runs from a
+// build folder), or above the current folder.
 std::string FindJQuery()
 {
     if (const char* env = std::getenv("TIERDROP_JQUERY"); env && *env) {
@@ -200,6 +309,8 @@ std::string FindJQuery()
             throw HostError{std::string("TIERDROP_JQUERY names '") + env + "', which is not a file"};
         return env;
     }
+    if (std::string installed = ExecutableFolder() + "/" TD_DATADIR_FROM_BIN "/" + kJQueryName; IsFile(installed))
+        return installed;
     std::vector<std::string> starts{ExecutableFolder()};
     if (char cwd[PATH_MAX]; ::getcwd(cwd, sizeof cwd))
         starts.emplace_back(cwd);
@@ -217,23 +328,6 @@ std::string FindJQuery()
     throw HostError{std::string("cannot find jQuery 1.11.1: no ") + kJQueryRelative +
                     " above this program or the current folder; run `npm ci` in the repository or set "
                     "TIERDROP_JQUERY to the file"};
-}
-
-void MakeFolders(const std::string& path)
-{
-    std::string sofar;
-    std::istringstream parts(path);
-    if (!path.empty() && path.front() == '/')
-        sofar = "/";
-    for (std::string part; std::getline(parts, part, '/');) {
-        if (part.empty())
-            continue;
-        sofar += (sofar.empty() || sofar.back() == '/' ? "" : "/") + part;
-        if (::mkdir(sofar.c_str(), 0777) != 0 && errno != EEXIST)
-            throw HostError{"cannot create the publish folder '" + sofar + "': " + std::strerror(errno)};
-        if (!IsFolder(sofar))
-            throw HostError{"cannot create the publish folder '" + sofar + "': a file of that name is in the way"};
-    }
 }
 
 // The pages as the site reader wants them. It decodes nothing, so only what would end an
@@ -331,9 +425,38 @@ private:
     std::string m_buf;
 };
 
+// Pages of a site mostly carry menus of the same style under the same ids: each distinct
+// stylesheet is scoped once per publish. Only a few are kept, so memory stays flat.
+class CScopedStyles {
+public:
+    const std::string& Scoped(const std::string& css, const std::string& id, bool rtl)
+    {
+        auto key = std::make_tuple(css, id, rtl);
+        if (const auto it = m_scoped.find(key); it != m_scoped.end())
+            return it->second;
+        if (m_scoped.size() >= kKept)
+            m_scoped.clear();
+        return m_scoped.emplace(std::move(key), ScopedStylesheet(css, id, rtl)).first->second;
+    }
+    const std::string& Host(const std::vector<std::string>& ids)
+    {
+        if (ids != m_hostIds || m_host.empty()) {
+            m_host = HostMenuStylesheet(ids);
+            m_hostIds = ids;
+        }
+        return m_host;
+    }
+
+private:
+    static constexpr size_t kKept = 64;
+    std::map<std::tuple<std::string, std::string, bool>, std::string> m_scoped;
+    std::vector<std::string> m_hostIds;
+    std::string m_host;
+};
+
 void WritePage(CPageWriter& out, const HostPage& page, const std::vector<std::string>& scripts,
                const std::vector<std::string>& headers, const std::vector<PublishedObject>& objects,
-               const std::vector<int>& breakpoints, const PageOptions& options)
+               const std::vector<int>& breakpoints, const PageOptions& options, CScopedStyles& styles)
 {
     const std::string title = HtmlText(page.name);
     auto line = [&](const std::string& s) {
@@ -354,7 +477,7 @@ void WritePage(CPageWriter& out, const HostPage& page, const std::vector<std::st
     // Each menu's rules reach that menu only; the host's own come after all of them.
     std::vector<std::string> ids;
     for (const auto& o : objects) {
-        out += ScopedStylesheet(o.css, o.id, options.rtl);
+        out += styles.Scoped(o.css, o.id, options.rtl);
         ids.push_back(o.id);
     }
     // Narrower layouts come last so that they win over wider ones.
@@ -366,10 +489,10 @@ void WritePage(CPageWriter& out, const HostPage& page, const std::vector<std::st
         line("@media (max-width: " + std::to_string(breakpoints[i]) + "px)");
         line("{");
         for (const auto& o : objects)
-            out += ScopedStylesheet(o.breakpointCss[i], o.id, options.rtl);
+            out += styles.Scoped(o.breakpointCss[i], o.id, options.rtl);
         line("}");
     }
-    out += HostMenuStylesheet(ids);
+    out += styles.Host(ids);
     for (const auto& o : objects)
         out += o.currentEntryCss;
     line("</style>");
@@ -466,7 +589,12 @@ const RegisterHostCommand kPublish{HostCommand{
     "Each file is written beside its place and renamed into it, so a failure leaves no file cut\n"
     "short; a link in OUTDIR is replaced, not written through. A sub-folder of OUTDIR that is a\n"
     "link must lead to a folder inside OUTDIR. A linked file that is missing or not a regular\n"
-    "file is named with its page and not copied.\n"
+    "file is named with its page and not copied. Where menu entries link files of one name, the\n"
+    "later entry's file is published and every link of that name leads to it; standard error\n"
+    "names both entries. A linked file that would take the place of a page or a script this\n"
+    "publish writes is refused, and nothing is published.\n"
+    "A publish holds OUTDIR for its whole run: a second publish into it waits, saying so. Temporary\n"
+    "files that a killed publish left in the folders it writes are removed.\n"
     "The pages say they are in the language TAG (default en) and are written right to left with\n"
     "--dir rtl, which mirrors the menus. --back-text gives the text of the menus' back entries\n"
     "(default: back).\n"
@@ -536,21 +664,49 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
     const std::string folder = base == "/" ? base : base + "/"; // the module wants the trailing separator
     if (::access(base.c_str(), W_OK | X_OK) != 0)
         throw HostError{"cannot write into the publish folder '" + base + "': " + std::strerror(errno)};
+    const CPublishFolderLock lock(base);
 
     CheckSubFolderLinks(base, folderList);
     const std::string scriptSub = SubFolderFor(folderList, u"js");
     const std::string scriptPrefix = scriptSub.empty() ? std::string() : scriptSub + "/";
     const CString moduleFolder = CString::FromUtf8(folder);
-    bool bJQueryCopied = false;
+    const char* const scriptNames[] = {"modernizr.custom.js", "jquery.dlmenu.js"};
 
+    // The files the publish writes itself, and the linked files, decided before any is written.
+    std::map<std::string, std::string> own;
     std::vector<std::string> pageNames;
-    for (const HostPage& page : project.pages)
+    for (const HostPage& page : project.pages) {
         pageNames.push_back(page.name);
+        own[TdPlainPath(folder + page.name + ".html")] = "the page " + page.name;
+    }
+    for (const char* name : scriptNames)
+        own[TdPlainPath(folder + scriptPrefix + name)] = std::string("the menu's script ") + name;
+    own[TdPlainPath(folder + scriptPrefix + kJQueryName)] = std::string("the script ") + kJQueryName;
+    std::vector<LinkedFile> linked;
+    std::vector<size_t> linkedEnd; // where each object's entries end, objects in publish order
+    for (HostPage& page : project.pages)
+        for (HostObject& ho : page.objects) {
+            AddLinkedFiles(linked, *ho.object, page.name, folder, folderList);
+            linkedEnd.push_back(linked.size());
+        }
+    const std::map<std::string, size_t> winner = DecideLinkedFiles(linked, own);
 
+    // What a publish killed part-way left behind in the folders this one writes.
+    std::vector<std::string> written{TdPlainPath(base), TdPlainPath(folder + scriptSub)};
+    for (const auto& [dest, w] : winner)
+        written.push_back(TdPlainPath(dest.substr(0, dest.rfind('/') + 1)));
+    std::sort(written.begin(), written.end());
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    for (const std::string& f : written)
+        TdRemoveStaleTemporaries(f);
+
+    const CWriteRecordScope record;
+    size_t objectIndex = 0;
+    CScopedStyles styles;
+    bool bJQueryCopied = false;
+    CPublishSite site([&] { return SiteStructure(project, std::string()); });
     for (size_t pageIndex = 0; pageIndex < project.pages.size(); ++pageIndex) {
         HostPage& page = project.pages[pageIndex];
-        const std::string siteXml = SiteStructure(project, page.name);
-        const CString site = CString::FromUtf8(siteXml);
         std::vector<std::string> headers;
         CStringArray resources, fonts;
         std::vector<PublishedObject> published;
@@ -559,7 +715,8 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
             CExtensionObject& o = *ho.object;
             PublishedObject p;
             p.id = "tdmenu-" + std::to_string(++n);
-            o.SetSiteStructure(site);
+            // Nothing the object publishes reads the site structure; the editor's page picker
+            // does, and `edit` gives it.
             o.SetPublishFolders(folderList);
             std::string header = ToUtf8(o.GetHeaderHtml());
             if (std::find(headers.begin(), headers.end(), header) == headers.end())
@@ -567,7 +724,7 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
             o.IncludeResource(resources);
             o.IncludeFonts(fonts);
             // The object keeps its smartlinks; only the published markup has them resolved.
-            const auto smartlinks = RewriteSmartlinks(o, pageNames, pageIndex, siteXml);
+            const auto smartlinks = RewriteSmartlinks(o, pageNames, pageIndex, site);
             p.html = o.GetHtml(u"");
             RestoreLinks(o, smartlinks);
             o.LoadBreakpointData(-1, 0);
@@ -582,18 +739,17 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
                                                        ColourText(colours.backgroundHover));
 
             // The module writes its two files and copies the linked ones, and never reports a
-            // failure: each file it writes is a new file, so look for new files.
-            const std::vector<LinkedFile> linked = LinkedFiles(o, folder, folderList);
-            const char* const scriptNames[] = {"modernizr.custom.js", "jquery.dlmenu.js"};
-            FileMark scriptsBefore[2];
-            for (int k = 0; k < 2; ++k)
-                scriptsBefore[k] = Mark(folder + scriptPrefix + scriptNames[k]);
+            // failure: the record of what this process put in place tells.
             o.CopyFiles(moduleFolder, u"");
-            for (int k = 0; k < 2; ++k)
-                if (!WrittenSince(scriptsBefore[k], folder + scriptPrefix + scriptNames[k]))
+            // The first object writes the script files; the others find them in place.
+            for (const char* name : scriptNames) {
+                const std::string path = folder + scriptPrefix + name;
+                if (objectIndex == 0 && !TdRecordHolds(path))
                     throw HostError{"the publish folder '" + folder + scriptPrefix + "' could not be written: " +
-                                    scriptNames[k] + (scriptsBefore[k].exists ? " was not replaced" : " is missing")};
-            CheckLinkedFiles(linked, page.name, log);
+                                    name + (::access(path.c_str(), F_OK) == 0 ? " was not replaced" : " is missing")};
+            }
+            CheckLinkedFiles(linked, winner, objectIndex ? linkedEnd[objectIndex - 1] : 0, linkedEnd[objectIndex], log);
+            ++objectIndex;
             published.push_back(std::move(p));
         }
 
@@ -617,7 +773,7 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
         if (!file.Create(path))
             PageFailed(path);
         CPageWriter writer(file, path);
-        WritePage(writer, page, scripts, headers, published, breakpoints, options);
+        WritePage(writer, page, scripts, headers, published, breakpoints, options, styles);
         if (!file.Commit())
             PageFailed(path);
         log << "wrote " << path << "\n";

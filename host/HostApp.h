@@ -3,6 +3,7 @@
 #include "Project.h"
 
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ struct HostCommand {
     size_t maxPositional;
     std::function<int(HostContext&)> run;
     std::string help;    // what `COMMAND --help` adds below the usage line
+    // Also given each error, once printed: a command run from the desktop shows it there too.
+    std::function<void(const std::string&)> showError = nullptr;
 };
 std::vector<HostCommand>& HostCommands();
 struct RegisterHostCommand {
@@ -79,4 +82,15 @@ std::string GetterList();
 
 // How a --folder entry is written, for the help of every command that takes one.
 extern const char* const kFolderEntryHelp;
+// Where the module is looked for, for --help and the manual page.
+extern const char* const kModuleHelp;
+
+// The manual page (roff) and the bash completion script, made from the commands' table and help.
+void WriteManPage(std::ostream& out, const std::string& version);
+void WriteBashCompletion(std::ostream& out);
+
+// A project of the named pages, each holding objectsPerPage new objects; throws HostError.
+CProject MakeProject(CLoadedModule& module, const std::vector<std::string>& pageNames, int objectsPerPage);
+// The pages `new` makes when none are named.
+extern const std::vector<std::string> kDefaultPages;
 

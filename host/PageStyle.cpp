@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kEol = "\r\n";
 constexpr size_t npos = std::string::npos;
+constexpr int kMaxGroupDepth = 8;
 
 bool IsNameChar(char c)
 {
@@ -26,15 +27,26 @@ std::string Trim(const std::string& s)
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-// Index just past the string or comment that starts at i, or i when none starts there.
+bool IsLineEnd(char c)
+{
+    return c == '\n' || c == '\r' || c == '\f';
+}
+
+// Index just past the string or comment that starts at i, or i when none starts there. As in
+// CSS, a line end that is not escaped ends a string too (and is not part of it).
 size_t SkipQuoted(const std::string& s, size_t i)
 {
     if (s[i] == '"' || s[i] == '\'') {
         const char q = s[i];
-        for (++i; i < s.size() && s[i] != q; ++i)
-            if (s[i] == '\\')
-                ++i;
-        return std::min(i + 1, s.size());
+        for (++i; i < s.size(); ++i) {
+            if (s[i] == q)
+                return i + 1;
+            if (IsLineEnd(s[i]))
+                return i;
+            if (s[i] == '\\' && i + 1 < s.size())
+                i += s.compare(i + 1, 2, "\r\n") == 0 ? 2 : 1;
+        }
+        return s.size();
     }
     if (s.compare(i, 2, "/*") == 0) {
         const size_t e = s.find("*/", i + 2);
@@ -43,31 +55,90 @@ size_t SkipQuoted(const std::string& s, size_t i)
     return i;
 }
 
-// The first of `stops` at i or after, outside strings, comments, parentheses and nested blocks.
+char Closer(char open)
+{
+    return open == '{' ? '}' : open == '(' ? ')' : ']';
+}
+
+// The first of `stops` at i or after, outside strings, comments and nested blocks. As in CSS, a
+// block ends only at its own closing bracket: "}" does not end a "(" block.
 size_t FindTopLevel(const std::string& s, size_t i, const char* stops)
 {
-    int depth = 0;
+    std::string open;
     while (i < s.size()) {
         if (size_t j = SkipQuoted(s, i); j != i) {
             i = j;
             continue;
         }
         const char c = s[i];
-        if (depth == 0 && c != '\0' && std::strchr(stops, c))
+        if (open.empty() && c != '\0' && std::strchr(stops, c))
             return i;
-        if (c == '{' || c == '(')
-            ++depth;
-        else if ((c == '}' || c == ')') && depth > 0)
-            --depth;
+        if (c == '\\' && i + 1 < s.size() && !IsLineEnd(s[i + 1]))
+            ++i; // an escaped character is no bracket
+        else if (c == '{' || c == '(' || c == '[')
+            open += c;
+        else if (!open.empty() && c == Closer(open.back()))
+            open.pop_back();
         ++i;
     }
     return npos;
 }
 
+// The text with whatever it leaves open closed at its end (a comment, a string, brackets), so
+// that nothing written after it can be swallowed by it. A closing bracket that closes nothing
+// makes the statement one a browser drops: the result is then empty.
+std::string Contained(std::string text)
+{
+    std::string open;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '/' && text.compare(i, 2, "/*") == 0) {
+            const size_t e = text.find("*/", i + 2);
+            if (e == npos) {
+                text += "*/";
+                break;
+            }
+            i = e + 1;
+        } else if (c == '"' || c == '\'') {
+            size_t j = i + 1;
+            for (; j < text.size() && text[j] != c && !IsLineEnd(text[j]); ++j)
+                if (text[j] == '\\') {
+                    if (j + 1 == text.size()) {
+                        text.pop_back(); // it would escape the closing quote
+                        break;
+                    }
+                    j += text.compare(j + 1, 2, "\r\n") == 0 ? 2 : 1;
+                }
+            if (j >= text.size()) {
+                text += c;
+                break;
+            }
+            i = text[j] == c ? j : j - 1; // a line end has ended the string
+        } else if (c == '\\') {
+            if (i + 1 == text.size()) {
+                text.pop_back();
+                break;
+            }
+            if (!IsLineEnd(text[i + 1]))
+                ++i; // an escaped character is no bracket
+        } else if (c == '{' || c == '(' || c == '[') {
+            open += c;
+        } else if (c == '}' || c == ')' || c == ']') {
+            if (open.empty())
+                return std::string();
+            if (c == Closer(open.back()))
+                open.pop_back();
+        }
+    }
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        text += Closer(*it);
+    return text;
+}
+
 struct Statement {
     std::string prelude; // trimmed: a selector list or an at-rule's head
     std::string body;    // everything between the braces, as written
-    bool block = true;
+    bool block = true;   // without a block, the ";" that ended it is not kept
 };
 
 std::vector<Statement> SplitStatements(const std::string& css)
@@ -83,7 +154,6 @@ std::vector<Statement> SplitStatements(const std::string& css)
         }
         Statement st{Trim(css.substr(i, stop - i)), std::string(), css[stop] == '{'};
         if (!st.block) {
-            st.prelude += ';';
             i = stop + 1;
         } else {
             size_t end = FindTopLevel(css, stop + 1, "}");
@@ -348,17 +418,32 @@ std::string ScopedStylesheet(const std::string& css, const std::string& id, bool
     auto declarations = [&](const std::string& body) { return rtl ? MirroredDeclarations(renamed(body)) : renamed(body); };
 
     std::string rules, outside;
-    std::function<void(const std::vector<Statement>&, std::string&)> place = [&](const std::vector<Statement>& list,
-                                                                                std::string& into) {
+    // Each piece is written contained: whatever a statement leaves open is closed after it, and
+    // one a browser would drop is left out.
+    auto put = [](std::string& into, const std::string& piece) {
+        if (!piece.empty())
+            into += piece + kEol;
+    };
+    std::function<void(const std::vector<Statement>&, std::string&, int)> place =
+        [&](const std::vector<Statement>& list, std::string& into, int depth) {
         for (const Statement& st : list) {
             if (!st.block) {
-                outside += st.prelude + kEol;
+                // Only an at-rule ends at its ";": anything else would take the rule after it into
+                // its selector, so it goes.
+                if (st.prelude[0] == '@') {
+                    const std::string piece = Contained(st.prelude);
+                    put(outside, piece.empty() ? piece : piece + ";");
+                }
             } else if (IsKeyframes(st.prelude)) {
-                outside += renamed(st.prelude) + kEol + "{" + declarations(st.body) + "}" + kEol;
+                put(outside, Contained(renamed(st.prelude) + kEol + "{" + declarations(st.body) + "}"));
             } else if (st.prelude[0] == '@') {
-                // A group rule (@media, @supports) nests as it is, its own rules scoped in turn.
-                into += st.prelude + kEol + "{" + kEol;
-                place(SplitStatements(st.body), into);
+                // A group rule (@media, @supports) nests as it is, its own rules scoped in turn. No
+                // stylesheet nests them deeply; past a few levels they are left out.
+                const std::string head = Contained(st.prelude);
+                if (depth >= kMaxGroupDepth || head.empty())
+                    continue;
+                into += head + kEol + "{" + kEol;
+                place(SplitStatements(st.body), into, depth + 1);
                 into += std::string("}") + kEol;
             } else {
                 // The wrapper carries the id: a selector naming its class names it through "&";
@@ -378,11 +463,11 @@ std::string ScopedStylesheet(const std::string& css, const std::string& id, bool
                         selector += '&';
                     selector += wrapper;
                 }
-                into += selector + kEol + "{" + declarations(st.body) + "}" + kEol;
+                put(into, Contained(selector + kEol + "{" + declarations(st.body) + "}"));
             }
         }
     };
-    place(statements, rules);
+    place(statements, rules, 0);
     return "#" + id + kEol + "{" + kEol + rules + "}" + kEol + outside;
 }
 

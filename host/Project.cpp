@@ -1,6 +1,8 @@
 #include "Project.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <iostream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -90,6 +93,10 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes, bool
 {
     bool bExists = false;
     const std::string target = SaveTarget(path, bExists);
+    // Saves of this file killed part-way left their temporary files beside it.
+    const size_t slash = target.rfind('/');
+    TdRemoveStaleTemporaries(slash == std::string::npos ? "." : target.substr(0, std::max<size_t>(slash, 1)),
+                             target.substr(slash + 1));
     const std::string kept = bExists ? "; the file there is unchanged" : "; nothing was written";
     CReplacingFile file;
     if (!file.Create(target) || !file.Write(bytes.data(), bytes.size())) {
@@ -116,7 +123,40 @@ void WriteSiteFile(const std::string& path, const std::string& bytes)
     }
 }
 
-CProjectFile::CProjectFile(std::string path) : m_path(std::move(path))
+std::string ProjectBusyMessage(const std::string& path)
+{
+    return "the project '" + path + "' is being changed by another command, or is open in an editor (the edit command)";
+}
+
+std::string ProjectLockWaitMessage(const std::string& path)
+{
+    return "waiting: " + ProjectBusyMessage(path) +
+           "; this command goes on once that one ends or the editor is closed. Press Ctrl+C to stop waiting: "
+           "the project is then left as it is";
+}
+
+
+namespace {
+
+// An exclusive lock on fd: waited for without end (nWaitMs < 0) or for at most nWaitMs.
+int LockFile(int fd, int nWaitMs)
+{
+    int r;
+    if (nWaitMs < 0) {
+        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        return r;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(nWaitMs);
+    while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return r;
+}
+
+} // namespace
+
+CProjectFile::CProjectFile(std::string path, int nWaitMs) : m_path(std::move(path))
 {
     bool bWaited = false;
     for (;;) {
@@ -136,15 +176,14 @@ CProjectFile::CProjectFile(std::string path) : m_path(std::move(path))
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK && !bWaited) {
-                std::cerr << "tierdrop-host: waiting for another command that changes '" << m_path << "'\n";
+                std::cerr << "tierdrop-host: " << ProjectLockWaitMessage(m_path) << "\n";
                 bWaited = true;
             }
-            int r;
-            while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-            }
-            if (r != 0) {
+            if (LockFile(fd, nWaitMs) != 0) {
                 const int err = errno;
                 ::close(fd);
+                if (err == EWOULDBLOCK)
+                    throw HostError{"'" + m_path + "': this project is open in another window"};
                 throw HostError{"cannot lock '" + m_path + "': " + std::strerror(err)};
             }
         }
@@ -219,7 +258,9 @@ HostObject CProject::NewObject() const
 
 void CProject::Load(const std::string& path)
 {
-    std::string bytes = ReadFile(path);
+    std::string bytes, why;
+    if (!TdReadRegularFile(path, kMaxProjectBytes, bytes, &why))
+        throw HostError{why};
     CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
     CArchive ar(&file, CArchive::load);
     std::vector<HostPage> loaded;
@@ -285,6 +326,10 @@ void CProject::Save(const std::string& path, bool bMayReplace) const
         throw HostError{std::string("cannot save the project '") + path + "': " + e.what()};
     }
     const auto& data = file.Data();
+    if (data.size() > kMaxProjectBytes)
+        throw HostError{"cannot save '" + path + "': the project would be " + std::to_string(data.size()) +
+                        " bytes, over the limit of " + std::to_string(kMaxProjectBytes >> 20) +
+                        " MiB that a project is read with; nothing was written"};
     WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(data.data()), data.size()), bMayReplace);
 }
 

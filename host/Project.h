@@ -36,13 +36,18 @@ struct HostPage {
     std::vector<HostObject> objects;
 };
 
+// The largest project file. The reader refuses a larger one, so a save that would write more is
+// refused before anything is written.
+constexpr ULONGLONG kMaxProjectBytes = TD_MAX_READ_BYTES;
+
 // The project file: "TDPROJ01", the host's format version, then pages with their objects.
 class CProject {
 public:
     explicit CProject(const CObjectFactory& factory) : m_factory(factory) {}
     void Load(const std::string& path);        // throws HostError naming the file and offset
     // Writes beside and renames over (see WriteFileAtomically); a command that changes a project
-    // it has read saves through CProjectFile, which holds the project's lock.
+    // it has read saves through CProjectFile, which holds the project's lock. A project larger
+    // than kMaxProjectBytes is refused with a HostError and nothing is written.
     void Save(const std::string& path, bool bMayReplace = true) const;
     HostObject NewObject() const;              // defaults at (0, 0, 100, 48)
 
@@ -55,6 +60,13 @@ private:
     CObjectFactory m_factory;
 };
 
+// Why a project's lock is taken, for a command that finds it so: "the project '...' is being
+// changed by another command, or is open in an editor (...)". No prefix, no full stop.
+std::string ProjectBusyMessage(const std::string& path);
+// What a command says while it waits for that lock: the reason above, what ends the wait, and
+// that Ctrl+C stops waiting without changing anything.
+std::string ProjectLockWaitMessage(const std::string& path);
+
 // Holds an advisory lock on the project file from construction to destruction: a second command
 // that changes the same project waits here until the first is done, so neither change is lost.
 // Load and Save run under the lock. The lock is on the file itself; since a save puts a new file
@@ -63,7 +75,9 @@ private:
 // something other than a regular file (or a link to one) is refused.
 class CProjectFile {
 public:
-    explicit CProjectFile(std::string path); // throws HostError
+    // With nWaitMs >= 0 a lock held elsewhere is waited for that long, then refused: the holder
+    // is taken for an open editor. Throws HostError.
+    explicit CProjectFile(std::string path, int nWaitMs = -1);
     ~CProjectFile();
     CProjectFile(const CProjectFile&) = delete;
     CProjectFile& operator=(const CProjectFile&) = delete;

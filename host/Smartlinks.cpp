@@ -3,6 +3,7 @@
 #include "HostContract.h"
 #include "XmlDocument.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,7 +88,9 @@ private:
     std::unique_ptr<CXmlDocument> m_doc;
 };
 
-std::string Resolve(const std::string& url, const std::vector<std::string>& pages, size_t current, CSiteOnDemand& site)
+// here() gives the current page's element, reading the site only when a link asks for it.
+std::string Resolve(const std::string& url, const std::vector<std::string>& pages, size_t current,
+                    const std::function<const CXmlNode*()>& here)
 {
     const std::string prefix = kScheme;
     if (url.compare(0, prefix.size(), prefix) != 0 || pages.empty() || current >= pages.size())
@@ -114,20 +117,59 @@ std::string Resolve(const std::string& url, const std::vector<std::string>& page
     if (action != "parent" && action != "child")
         return std::string();
 
-    const CXmlNode* here = FindCurrentPage(site.Root());
+    const CXmlNode* page = here();
     std::string found;
-    if (here && action == "parent") {
-        const CXmlNode* up = here->m_pParent;
+    if (page && action == "parent") {
+        const CXmlNode* up = page->m_pParent;
         while (up && !IsPage(*up))
             up = up->m_pParent;
         found = UrlOf(up);
-    } else if (here) {
-        found = UrlOf(FirstPageBelow(*here));
+    } else if (page) {
+        found = UrlOf(FirstPageBelow(*page));
     }
     return found.empty() ? index : found;
 }
 
+std::vector<std::pair<int, std::string>> Rewrite(CExtensionObject& object, const std::vector<std::string>& pages,
+                                                 size_t current, const std::function<const CXmlNode*()>& here)
+{
+    std::vector<std::pair<int, std::string>> saved;
+    const int n = object.GetURLCount();
+    for (int i = 0; i < n; ++i) {
+        std::string url = object.GetURL(i).ToUtf8();
+        std::string resolved = Resolve(url, pages, current, here);
+        if (resolved.empty())
+            continue;
+        saved.emplace_back(i, std::move(url));
+        object.SetURL(i, CString::FromUtf8(resolved));
+    }
+    return saved;
+}
+
 } // namespace
+
+CPublishSite::CPublishSite(std::function<std::string()> make) : m_make(std::move(make)) {}
+CPublishSite::~CPublishSite() = default;
+
+const CXmlNode* CPublishSite::Page(size_t index)
+{
+    if (!m_doc) {
+        m_doc = std::make_unique<CXmlDocument>();
+        m_doc->Parse(CString::FromUtf8(m_make()));
+        std::vector<const CXmlNode*> stack{&m_doc->m_root};
+        while (!stack.empty()) {
+            const CXmlNode* node = stack.back();
+            stack.pop_back();
+            if (IsPage(*node))
+                m_pages.push_back(node);
+            std::vector<const CXmlNode*> children;
+            for (POSITION pos = node->m_children.GetHeadPosition(); pos;)
+                children.push_back(static_cast<const CXmlNode*>(node->m_children.GetNext(pos)));
+            stack.insert(stack.end(), children.rbegin(), children.rend());
+        }
+    }
+    return index < m_pages.size() ? m_pages[index] : nullptr;
+}
 
 std::string HtmlText(const std::string& s)
 {
@@ -148,25 +190,22 @@ std::string ResolveSmartlink(const std::string& url, const std::vector<std::stri
                              const std::string& siteXml)
 {
     CSiteOnDemand site(siteXml);
-    return Resolve(url, pages, current, site);
+    return Resolve(url, pages, current, [&] { return FindCurrentPage(site.Root()); });
 }
 
 std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object,
                                                            const std::vector<std::string>& pages, size_t current,
                                                            const std::string& siteXml)
 {
-    std::vector<std::pair<int, std::string>> saved;
     CSiteOnDemand site(siteXml);
-    const int n = object.GetURLCount();
-    for (int i = 0; i < n; ++i) {
-        std::string url = object.GetURL(i).ToUtf8();
-        std::string resolved = Resolve(url, pages, current, site);
-        if (resolved.empty())
-            continue;
-        saved.emplace_back(i, std::move(url));
-        object.SetURL(i, CString::FromUtf8(resolved));
-    }
-    return saved;
+    return Rewrite(object, pages, current, [&] { return FindCurrentPage(site.Root()); });
+}
+
+std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object,
+                                                           const std::vector<std::string>& pages, size_t current,
+                                                           CPublishSite& site)
+{
+    return Rewrite(object, pages, current, [&] { return site.Page(current); });
 }
 
 void RestoreLinks(CExtensionObject& object, const std::vector<std::pair<int, std::string>>& saved)

@@ -1,6 +1,8 @@
 #pragma once
 // "smartlink://" addresses become real ones at publish: the browser's own actions, or pages of
 // the project found by their place in page order and in the site description.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,29 @@ std::string ResolveSmartlink(const std::string& url, const std::vector<std::stri
                              const std::string& siteXml);
 
 class CExtensionObject;
+class CXmlDocument;
+class CXmlNode;
+
+// The site description of a publish: made when a link first needs the site's tree, and read
+// once for all pages. The project's page I is the description's I-th page.
+class CPublishSite {
+public:
+    explicit CPublishSite(std::function<std::string()> make);
+    ~CPublishSite();
+    const CXmlNode* Page(size_t index);
+
+private:
+    std::function<std::string()> m_make;
+    std::unique_ptr<CXmlDocument> m_doc;
+    std::vector<const CXmlNode*> m_pages;
+};
+
 // Rewrites the object's smartlinks through SetURL and returns what they were, by item index,
 // so that RestoreLinks can put them back once the markup is taken.
 std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object,
                                                            const std::vector<std::string>& pages, size_t current,
                                                            const std::string& siteXml);
+std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object,
+                                                           const std::vector<std::string>& pages, size_t current,
+                                                           CPublishSite& site);
 void RestoreLinks(CExtensionObject& object, const std::vector<std::pair<int, std::string>>& saved);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 std::vector<HostCommand>& HostCommands()
@@ -35,6 +36,10 @@ std::string GetterList()
     }
     return out;
 }
+
+const char* const kModuleHelp =
+    "The module is loaded from " TD_MODULEDIR_FROM_BIN " (from this program's folder) where it is\n"
+    "installed, else from beside this program, unless --plugin names another.\n";
 
 const char* const kFolderEntryHelp =
     "A folder ENTRY is EXT|FOLDER: files ending in .EXT are published into the sub-folder FOLDER of\n"
@@ -70,8 +75,7 @@ void PrintUsage(std::ostream& out)
            "       tierdrop-host COMMAND --help | --help | --version\n\ncommands:\n";
     for (const auto& c : HostCommands())
         out << "  " << c.usage << "\n";
-    out << "\nThe module is loaded from beside this program unless --plugin names another.\n"
-           "A --folder ENTRY is EXT|FOLDER, for example 'js|scripts'.\n"
+    out << "\n" << kModuleHelp << "A --folder ENTRY is EXT|FOLDER, for example 'js|scripts'.\n"
            "tierdrop-host COMMAND --help tells more about one command.\n";
 }
 
@@ -94,9 +98,32 @@ const HostCommand* FindCommand(const std::string& name)
     return it == commands.end() ? nullptr : &*it;
 }
 
+// The installed layout first, then the build tree, where the module lies beside the host.
 std::string DefaultModulePath()
 {
-    return ExecutableFolder() + "/Tierdrop.uswx";
+    const std::string folder = ExecutableFolder();
+    const std::string installed = folder + "/" TD_MODULEDIR_FROM_BIN "/Tierdrop.uswx";
+    if (char* real = ::realpath(installed.c_str(), nullptr)) {
+        std::string path = real;
+        std::free(real);
+        return path;
+    }
+    return folder + "/Tierdrop.uswx";
+}
+
+// The command a line runs, if it names one: its errors may be shown as well as printed.
+const HostCommand* CommandOf(const std::vector<std::string>& words)
+{
+    const size_t at = words.size() >= 2 && words[0] == "--plugin" ? 2 : 0;
+    return at < words.size() ? FindCommand(words[at]) : nullptr;
+}
+
+int Fail(const HostCommand* c, const std::string& message)
+{
+    std::cerr << "tierdrop-host: " << message << "\n";
+    if (c && c->showError)
+        c->showError(message);
+    return 1;
 }
 
 Args Parse(const HostCommand& c, const std::vector<std::string>& words)
@@ -142,6 +169,7 @@ int main(int argc, char** argv)
     // temporary file is removed and the message given.
     std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> words(argv + 1, argv + argc);
+    const HostCommand* command = CommandOf(words);
     // Every argument may reach the module as text, so each must be the text it looks like.
     try {
         for (size_t i = 0; i < words.size(); ++i) {
@@ -150,8 +178,7 @@ int main(int argc, char** argv)
                           "argument " + std::to_string(i + 1) + (afterOption ? ", after " + words[i - 1] + "," : ""));
         }
     } catch (const HostError& e) {
-        std::cerr << "tierdrop-host: " << e.message << "\n";
-        return 1;
+        return Fail(command, e.message);
     }
     std::string plugin = DefaultModulePath();
     if (words.size() >= 2 && words[0] == "--plugin") {
@@ -161,6 +188,15 @@ int main(int argc, char** argv)
     if (!words.empty() && words[0] == "--version") {
         std::cout << "tierdrop-host " TD_VERSION "\n";
         return 0;
+    }
+    // For the build: the manual page and the shell completion, from the commands' own help.
+    if (words.size() == 1 && words[0] == "--man") {
+        WriteManPage(std::cout, TD_VERSION);
+        return std::cout ? 0 : 1;
+    }
+    if (words.size() == 1 && words[0] == "--bash-completion") {
+        WriteBashCompletion(std::cout);
+        return std::cout ? 0 : 1;
     }
     if (words.size() == 2 && words[0] == "help" && FindCommand(words[1])) {
         PrintCommandHelp(*FindCommand(words[1]), std::cout);
@@ -189,16 +225,12 @@ int main(int argc, char** argv)
         HostContext ctx{module, args};
         return it->run(ctx);
     } catch (const HostError& e) {
-        std::cerr << "tierdrop-host: " << e.message << "\n";
-        return 1;
+        return Fail(it, e.message);
     } catch (const CArchiveException& e) {
-        std::cerr << "tierdrop-host: " << e.Describe() << "\n";
-        return 1;
+        return Fail(it, e.Describe());
     } catch (const CFileException& e) {
-        std::cerr << "tierdrop-host: " << e.Describe() << "\n";
-        return 1;
+        return Fail(it, e.Describe());
     } catch (const std::exception& e) {
-        std::cerr << "tierdrop-host: " << e.what() << "\n";
-        return 1;
+        return Fail(it, e.what());
     }
 }

@@ -7,6 +7,9 @@ CString MakeIndent(int nDepth);
 CString IntToText(int nValue);
 CString ColorToHex(COLORREF clr);
 CString FontSizeToPixelText(int nPoints);
+// A font family as a stylesheet value: as it is when it is plain words (letters, digits, blanks
+// and hyphens), else a quoted string, so that no name can end the rule or the style element.
+CString FontFamilyText(const WCHAR* pszName);
 CString ExtractField(const WCHAR* pszText, int nIndex, WCHAR chSeparator);
 // Reads like the platform's text-to-integer conversion: blanks, a sign, digits, then stop.
 int TextToInt(const WCHAR* pszText);

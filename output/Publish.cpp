@@ -2,6 +2,11 @@
 
 #include "OutputText.h"
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 CString SafeText(const WCHAR* psz)
@@ -42,14 +47,55 @@ CString PrepareImagesFolder(const CStringArray& publishFolders, const WCHAR* psz
     return strSub + u"/";
 }
 
+namespace {
+
+// One copy for each destination. Where items of the menu link files of the same name, the
+// markup leads each of them to one place, and the file there is the later item's in depth-first
+// order: that one alone is copied. Should it fail, the one before it is tried, which leaves what
+// copying every item in turn would leave.
+void CopyEachLinkedFileOnce(const CMenuItemArray& items, const CStringArray& publishFolders, const CString& strFolder)
+{
+    std::vector<std::pair<CString, std::vector<CString>>> copies; // destination, sources in item order
+    std::unordered_map<std::string, size_t> byDestination;
+    std::vector<std::pair<const CMenuItemArray*, int>> stack{{&items, 0}};
+    while (!stack.empty()) {
+        auto& [list, next] = stack.back();
+        if (next >= list->GetSize()) {
+            stack.pop_back();
+            continue;
+        }
+        const CMenuItem& item = list->GetAt(next++);
+        const int nPos = item.m_strUrl.Find(u"file://");
+        if (nPos >= 0) {
+            const CString strSource = item.m_strUrl.Mid(nPos + 7);
+            const CString strName = GetFileNameFromPath(strSource);
+            // Only a real file name: "", "." or ".." would name the folder itself or its parent.
+            if (!strName.IsEmpty() && strName != u"." && strName != u"..") {
+                const CString strDest = strFolder + PrepareImagesFolder(publishFolders, strFolder, strSource) + strName;
+                const auto [it, added] = byDestination.emplace(TdNativePath(strDest), copies.size());
+                if (added)
+                    copies.emplace_back(strDest, std::vector<CString>());
+                copies[it->second].second.push_back(strSource);
+            }
+        }
+        if (item.m_arrChildren.GetSize() > 0)
+            stack.emplace_back(&item.m_arrChildren, 0);
+    }
+    for (const auto& [strDest, sources] : copies)
+        for (auto source = sources.rbegin(); source != sources.rend(); ++source)
+            if (CopyFileW(*source, strDest, FALSE))
+                break;
+}
+
+} // namespace
+
 int CopyMenuFiles(const CMenuItemArray& items, const CStringArray& publishFolders, const WCHAR* pszFolder)
 {
     const CString strFolder = SafeText(pszFolder);
     const CString strScripts = strFolder + PrepareImagesFolder(publishFolders, strFolder, u"x.js");
     WriteResourceToFile(u"modernizr.custom.js", u"JS", strScripts);
     WriteResourceToFile(u"jquery.dlmenu.js", u"JS", strScripts);
-    for (const CMenuItem& item : items)
-        CopyLinkedFiles(publishFolders, strFolder, item);
+    CopyEachLinkedFileOnce(items, publishFolders, strFolder);
     return 1; // failures are skipped, never reported
 }
 
@@ -90,11 +136,18 @@ void WriteResourceToFile(const WCHAR* pszName, const WCHAR* pszType, const WCHAR
     strName.MakeLower();
     CString strPath = bHasFolder ? strFolder + u"/" + strName : strName;
 
+    // The same bytes are written once while the host keeps a write record (one publish).
+    const std::string strNative = TdNativePath(strPath);
+    const std::string strSource = "resource " + strName.ToUtf8() + " " + std::to_string(nSize) + " " +
+                                  std::to_string(reinterpret_cast<uintptr_t>(pData));
+    if (std::string held; TdRecordHolds(strNative, &held) && held == strSource)
+        return;
     try {
         CFile file(strPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
         file.Write(pData, nSize);
         file.Flush();
         file.Close();
+        TdRecordSource(strNative, strSource);
     } catch (const CFileException&) {
         // A file that cannot be written is skipped.
     }

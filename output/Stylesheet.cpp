@@ -54,7 +54,7 @@ CString GetMenuCSS(const CMenuStyle& style)
     Line(out, u"   perspective: 1000px;");
     Line(out, u"   -webkit-perspective-origin: 50% 200%;");
     Line(out, u"   perspective-origin: 50% 200%;");
-    Line(out, u"   font-family: ", style.m_strFontName, u";");
+    Line(out, u"   font-family: ", FontFamilyText(style.m_strFontName), u";");
     Line(out, u"   font-size: ", FontSizeToPixelText(style.m_nFontSize), u"px;");
     Line(out, style.m_nFontStyle < 2 ? u"   font-weight: normal;" : u"   font-weight: bold;");
     Line(out, style.m_nFontStyle == 1 || style.m_nFontStyle == 3 ? u"   font-style: italic;" : u"   font-style: normal;");
@@ -119,7 +119,8 @@ CString GetMenuCSS(const CMenuStyle& style)
     Line(out, u"   padding: ", IntToText(style.m_nPaddingTop), u"px ", IntToText(style.m_nPaddingRight), u"px ",
          IntToText(style.m_nPaddingBottom), u"px ", IntToText(style.m_nPaddingLeft), u"px;");
     Line(out, u"   line-height: 20px;");
-    Line(out, u"   font-weight: 300;");
+    // Links carry their own weight, so bold is said here too or it never shows.
+    Line(out, style.m_nFontStyle < 2 ? u"   font-weight: 300;" : u"   font-weight: bold;");
     Line(out, u"   color: ", strText, u";");
     Line(out, u"   outline: none;");
     Line(out, u"}");

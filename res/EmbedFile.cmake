@@ -1,4 +1,22 @@
 # Writes a C++ source holding the bytes of one file: cmake -DIN=... -DOUT=... -DSYMBOL=... -P EmbedFile.cmake
+# A script file is published as it is embedded, so it goes without what only its readers need:
+# its opening comment block, lines that are comments alone, indentation and blank lines. The
+# scripts hold no string or template that runs over a line end, so each line stays as it was.
+if(IN MATCHES "\\.js$")
+  file(READ "${IN}" text)
+  if(text MATCHES "^/\\*")
+    string(FIND "${text}" "*/" end)
+    math(EXPR end "${end} + 2")
+    string(SUBSTRING "${text}" ${end} -1 text)
+  endif()
+  string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
+  string(REGEX REPLACE "\n\n+" "\n" text "${text}")
+  string(REGEX REPLACE "^\n+" "" text "${text}")
+  set(stripped "${OUT}.js")
+  file(WRITE "${stripped}" "${text}")
+  set(IN "${stripped}")
+endif()
 file(READ "${IN}" hex HEX)
 string(LENGTH "${hex}" hexlen)
 math(EXPR size "${hexlen} / 2")

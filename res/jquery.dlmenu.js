@@ -92,6 +92,13 @@
     return finish;
   }
 
+  // Texts come with a no-break space per blank: the last of each run between words may break.
+  function breakable(menu) {
+    $(menu).find('a').contents().each(function () {
+      if (this.nodeType === 3) { this.nodeValue = this.nodeValue.replace(/([^\xa0])(\xa0*)\xa0(?=[^\xa0])/g, '$1$2 '); }
+    });
+  }
+
   function DLMenu(el, options) {
     this.el = el;
     this.$el = $(el);
@@ -102,6 +109,7 @@
     this.isOpen = false;
     this.finishLevel = null;
     this.finishToggle = null;
+    breakable(this.$menu[0]);
     this._addEntries();
     this._bind();
     this._sync();

@@ -5,10 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
@@ -31,6 +35,11 @@ void SetErrorFromErrno(int err)
         t_lastError = 0x1F; // ERROR_GEN_FAILURE
         break;
     }
+}
+std::string KeyOf(const struct stat& st)
+{
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 } // namespace
 
@@ -77,17 +86,26 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
         t_lastError = ERROR_ACCESS_DENIED;
         return FALSE;
     }
-    // Copying a file onto itself would empty it.
+    // The destination is the source itself: it is in place. A link there to the source is not,
+    // and is replaced by the copy like any other link.
     struct stat dst_st{};
-    if (::stat(dst.c_str(), &dst_st) == 0 && dst_st.st_dev == st.st_dev && dst_st.st_ino == st.st_ino) {
+    const bool bDstExists = ::lstat(dst.c_str(), &dst_st) == 0;
+    if (bDstExists && S_ISREG(dst_st.st_mode) && dst_st.st_dev == st.st_dev && dst_st.st_ino == st.st_ino) {
         ::close(in);
         t_lastError = ERROR_SUCCESS;
         return !bFailIfExists;
     }
-    if (bFailIfExists && ::lstat(dst.c_str(), &dst_st) == 0) {
+    if (bFailIfExists && bDstExists) {
         ::close(in);
         t_lastError = ERROR_FILE_EXISTS;
         return FALSE;
+    }
+    // This very version of the source is in place already, copied during this write record.
+    const std::string key = "copy " + KeyOf(st);
+    if (std::string held; TdRecordHolds(dst, &held) && held == key) {
+        ::close(in);
+        t_lastError = ERROR_SUCCESS;
+        return TRUE;
     }
     // The copy is made beside the destination and renamed over it when complete.
     CReplacingFile out;
@@ -96,6 +114,7 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
         t_lastError = ERROR_ACCESS_DENIED;
         return FALSE;
     }
+    out.SetSource(key);
     char buf[65536];
     bool ok = true;
     for (;;) {
@@ -199,7 +218,164 @@ std::string RandomName()
     return s;
 }
 
+// A path as written, with empty and "." parts left out, so that two spellings of one place meet.
+std::string PlainPath(const std::string& path)
+{
+    std::string out = !path.empty() && path[0] == '/' ? "/" : "";
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t end = path.find('/', i);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(i, end - i);
+        if (!part.empty() && part != ".") {
+            if (!out.empty() && out.back() != '/')
+                out += '/';
+            out += part;
+        }
+        i = end + 1;
+    }
+    return out;
+}
+
+struct WrittenFile {
+    std::string source;
+    dev_t dev;
+    ino_t ino;
+};
+
+struct WriteRecord {
+    std::mutex mutex;
+    bool open = false;
+    std::unordered_map<std::string, WrittenFile> files;
+};
+
+WriteRecord& Record()
+{
+    static WriteRecord record;
+    return record;
+}
+
+void NoteWritten(const std::string& path, const struct stat& st, const std::string& source)
+{
+    WriteRecord& r = Record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (r.open)
+        r.files[PlainPath(path)] = {source, st.st_dev, st.st_ino};
+}
+
+// When this process started, as near as the library can tell: it is loaded with the program.
+const struct timespec g_started = [] {
+    struct timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+bool IsRandomName(const std::string& s)
+{
+    if (s.size() != 8)
+        return false;
+    for (char ch : s)
+        if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')))
+            return false;
+    return true;
+}
+
+// ".NAME.XXXXXXXX.tmp" with NAME as given (cut as Create cuts it), or any NAME.
+bool IsTemporaryName(const std::string& entry, const std::string& name)
+{
+    constexpr size_t kTail = 1 + 8 + 4; // ".XXXXXXXX.tmp"
+    if (entry.size() < 2 + kTail || entry[0] != '.' || entry.compare(entry.size() - 4, 4, ".tmp") != 0 ||
+        entry[entry.size() - kTail] != '.' || !IsRandomName(entry.substr(entry.size() - kTail + 1, 8)))
+        return false;
+    const std::string stem = entry.substr(1, entry.size() - kTail - 1);
+    return name.empty() ? !stem.empty() : stem == name.substr(0, 200);
+}
+
 } // namespace
+
+void TdOpenWriteRecord()
+{
+    WriteRecord& r = Record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.open = true;
+    r.files.clear();
+}
+
+void TdCloseWriteRecord()
+{
+    WriteRecord& r = Record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.open = false;
+    r.files.clear();
+}
+
+bool TdRecordHolds(const std::string& path, std::string* pstrSource)
+{
+    WriteRecord& r = Record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (!r.open)
+        return false;
+    const auto it = r.files.find(PlainPath(path));
+    if (it == r.files.end())
+        return false;
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != it->second.dev ||
+        st.st_ino != it->second.ino)
+        return false;
+    if (pstrSource)
+        *pstrSource = it->second.source;
+    return true;
+}
+
+void TdRecordSource(const std::string& path, const std::string& strSource)
+{
+    WriteRecord& r = Record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const auto it = r.files.find(PlainPath(path));
+    if (it != r.files.end())
+        it->second.source = strSource;
+}
+
+std::string TdPlainPath(const std::string& path)
+{
+    return PlainPath(path);
+}
+
+std::string TdFileSourceKey(const std::string& path)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::string();
+    return "copy " + KeyOf(st);
+}
+
+int TdRemoveStaleTemporaries(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return 0;
+    // A little slack: the file system's clock runs in coarse steps.
+    const time_t before = g_started.tv_sec - 2;
+    int removed = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        if (!IsTemporaryName(entry, name))
+            continue;
+        const std::string path = (folder.empty() ? std::string() : folder + "/") + entry;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st{};
+        // A writer still running holds its temporary file's lock.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtim.tv_sec < before &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 bool TdReadRegularFile(const std::string& path, ULONGLONG nLimit, std::string& bytes, std::string* pstrWhy)
 {
@@ -290,6 +466,8 @@ bool CReplacingFile::Create(const std::string& path)
         // Exclusive and never through a link: whatever stands at this name is not ours to write.
         m_fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
+            // Held until the file is in place: a cleaner of leftovers sees the file is still being written.
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
             m_strTemp = std::move(temp);
             break;
         }
@@ -331,16 +509,24 @@ bool CReplacingFile::Commit(unsigned nFlags)
         errno = EBADF;
         return false;
     }
-    const auto fail = [this]() {
+    int hold = -1;
+    const auto fail = [this, &hold]() {
         const int err = errno;
         Abort();
+        if (hold >= 0)
+            ::close(hold);
         errno = err;
         return false;
     };
     if ((nFlags & durable) && ::fsync(m_fd) != 0)
         return fail();
+    struct stat st{};
+    const bool bKnown = ::fstat(m_fd, &st) == 0;
     const int fd = m_fd;
     m_fd = -1;
+    // A second handle keeps the temporary file's lock through the rename; closing the first
+    // still reports a write that failed late.
+    hold = ::dup(fd);
     if (::close(fd) != 0)
         return fail();
     int r;
@@ -357,8 +543,12 @@ bool CReplacingFile::Commit(unsigned nFlags)
     }
     if (r != 0)
         return fail();
+    if (hold >= 0)
+        ::close(hold);
     m_strTemp.clear();
     m_bReplaced = true;
+    if (bKnown)
+        NoteWritten(m_strPath, st, m_strSource);
     if (nFlags & durable) {
         const int dir = ::open(FolderOf(m_strPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir < 0)

@@ -51,6 +51,9 @@ public:
     bool Commit(unsigned nFlags = 0);
     void Abort();
 
+    // What the file is made from, kept in the write record when it is put in place (see below).
+    void SetSource(std::string strSource) { m_strSource = std::move(strSource); }
+
     int GetHandle() const { return m_fd; }
     const std::string& GetTempPath() const { return m_strTemp; }
     // After Commit failed: whether the target was replaced all the same (only the folder's sync failed).
@@ -60,8 +63,36 @@ private:
     int m_fd = -1;
     std::string m_strPath;
     std::string m_strTemp;
+    std::string m_strSource;
     bool m_bReplaced = false;
 };
+
+// ---- the record of files this process put in place ----
+
+// While a write record is open (the host opens one for a publish), every file a CReplacingFile
+// puts in place is noted with its source. The host and the module share this library, so the
+// host learns here what the module wrote, which the module never reports and which the file
+// system cannot tell: inode numbers are reused as soon as a rename frees one.
+TDAPI void TdOpenWriteRecord();
+TDAPI void TdCloseWriteRecord();
+// Whether the record holds the file now at path (a file since replaced by another does not
+// count); *pstrSource gets the source it was noted with.
+TDAPI bool TdRecordHolds(const std::string& path, std::string* pstrSource = nullptr);
+// Notes the source of a file just put in place at path, for a writer that cannot give it before.
+TDAPI void TdRecordSource(const std::string& path, const std::string& strSource);
+// A source that names one version of a file: the same text means the same unchanged file, as
+// long as it is not rewritten within the file system's time resolution. Empty when it cannot be
+// found.
+TDAPI std::string TdFileSourceKey(const std::string& path);
+
+// The path with empty and "." parts left out, so that two spellings of one place compare equal.
+TDAPI std::string TdPlainPath(const std::string& path);
+
+// Removes what writers killed part-way left in folder: regular files named as CReplacingFile
+// names its temporary files (".NAME.XXXXXXXX.tmp"; NAME as given, or any when empty), last
+// changed before this process started and not locked by a writer still running. Returns how
+// many were removed.
+TDAPI int TdRemoveStaleTemporaries(const std::string& folder, const std::string& name = std::string());
 
 constexpr int _MAX_PATH = 260;
 constexpr int _MAX_DRIVE = 3;

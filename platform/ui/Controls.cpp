@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <QTimer>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <climits>
@@ -91,6 +92,34 @@ protected:
         TdOwnerDraw(h, ODT_BUTTON, 0, state, 0, picture);
         QPainter p(this);
         p.drawImage(0, 0, picture);
+    }
+};
+
+// A group box as dialogs draw it: the title on the top edge, the etched frame's top line through
+// the title's middle, so the controls a template puts below the title stay clear of the frame.
+class GroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QFontMetrics fm = fontMetrics();
+        const int frameTop = fm.height() / 2;
+        qDrawShadeRect(&p, QRect(0, frameTop, width(), height() - frameTop), palette(), true, 1, 0);
+        if (title().isEmpty())
+            return;
+        QStyleOption opt;
+        opt.initFrom(this);
+        const int mnemonic =
+            style()->styleHint(QStyle::SH_UnderlineShortcut, &opt, this) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | mnemonic;
+        constexpr int kGap = 2; // the frame stops this far from the text
+        const QRect text = style()->itemTextRect(fm, rect().adjusted(fm.averageCharWidth() + kGap, 0, -kGap, 0), flags,
+                                                 isEnabled(), title());
+        p.fillRect(text.adjusted(-kGap, 0, kGap, 0), palette().brush(backgroundRole()));
+        style()->drawItemText(&p, text, flags, palette(), isEnabled(), title(), QPalette::WindowText);
     }
 };
 
@@ -418,7 +447,7 @@ QWidget* TdMakeControlWidget(TdKind kind, DWORD style, QWidget* parent)
         return b;
     }
     case TdKind::GroupBox: {
-        auto* g = new QGroupBox(parent);
+        auto* g = new GroupBox(parent);
         g->setFocusPolicy(Qt::NoFocus);
         return g;
     }
@@ -431,7 +460,8 @@ QWidget* TdMakeControlWidget(TdKind kind, DWORD style, QWidget* parent)
         else if (type == SS_RIGHT)
             h = Qt::AlignRight;
         l->setAlignment(h | ((style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
-        l->setWordWrap(type != SS_LEFTNOWORDWRAP);
+        // A text centred vertically is one line, as the original draws it: it never wraps.
+        l->setWordWrap(type != SS_LEFTNOWORDWRAP && !(style & SS_CENTERIMAGE));
         l->setTextFormat(Qt::PlainText);
         l->setFocusPolicy(Qt::NoFocus);
         return l;
@@ -530,6 +560,21 @@ void TdAdjustControlGeometry(HWND h, int nFieldHeight)
             }
         }
     }
+}
+
+void TdAlignLabelToField(HWND hLabel, HWND hField)
+{
+    auto* label = qobject_cast<QLabel*>(TdWidgetFromHandle(hLabel));
+    QWidget* field = TdWidgetFromHandle(hField);
+    if (!label || !field || (hLabel->style & SS_CENTERIMAGE) || (hField->kind != TdKind::Edit && hField->kind != TdKind::ComboBox))
+        return;
+    const int line = label->fontMetrics().height();
+    const QRect l = label->geometry(), f = field->geometry();
+    if (f.top() < l.top() || f.top() >= l.top() + line || f.left() < l.left())
+        return;
+    const int offset = f.top() - l.top() + (f.height() - line + 1) / 2;
+    if (offset > 0 && offset + line <= l.height())
+        label->setContentsMargins(0, offset, 0, 0);
 }
 
 QString TdControlText(HWND h)

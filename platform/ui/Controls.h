@@ -24,7 +24,9 @@ public:
 
 // Static texts: "&" marks the mnemonic unless SS_NOPREFIX; pressing it moves the focus to the
 // next enabled, visible control after the label that takes the focus. SS_CENTERIMAGE centres
-// the text vertically. A control after a label carries the label's text as accessible name.
+// the text vertically on one line; otherwise it starts at the top and wraps between words, and
+// in a dialog a label beside a single-line field starts level with the field's text. A control
+// after a label carries the label's text as accessible name.
 class TDAPI CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
 public:

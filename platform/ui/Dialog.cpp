@@ -248,13 +248,20 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
 
 int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT)
 {
+    CWinApp* app = AfxGetApp();
+    return MessageBoxW(nullptr, lpszText, app ? app->m_pszProfileName.GetString() : u"", nType);
+}
+
+int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT nType)
+{
     if (!TdEnsureGuiApplication() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return IDCANCEL;
-    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    QWidget* parent = hWnd ? hWnd->widget
+                           : QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                               : QApplication::activeWindow();
     QMessageBox box(parent);
-    CWinApp* app = AfxGetApp();
-    box.setWindowTitle(app ? TdToQString(app->m_pszProfileName) : QString());
-    box.setText(TdToQString(lpszText));
+    box.setWindowTitle(TdToQString(lpCaption));
+    box.setText(TdToQString(lpText));
     switch (nType & 0xF0) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -378,6 +385,9 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, bool bModal)
         }
         TdNameByLabel(made[i].first->widget, label, fallback);
     }
+    for (size_t i = 0; i + 1 < made.size(); ++i)
+        if (made[i].first->kind == TdKind::Static)
+            TdAlignLabelToField(made[i].first, made[i + 1].first);
     for (const auto& [id, entries] : m_template.comboItems) {
         CComboBox combo;
         combo.m_hWnd = ::GetDlgItem(h, id);

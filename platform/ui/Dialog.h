@@ -57,6 +57,8 @@ TDAPI void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
 
 // A message box over the active window; returns IDOK, IDCANCEL, IDYES or IDNO.
 TDAPI int AfxMessageBox(LPCWSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// A message box with its own caption, over hWnd (none: the active window).
+TDAPI int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 
 class TDAPI CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)

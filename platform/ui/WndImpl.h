@@ -84,6 +84,9 @@ QWidget* TdMakeTreeWidget(DWORD style, QWidget* parent);
 // Size rules of some controls once their rectangle is set: a combo box's rectangle includes
 // its list, the grip sits in the corner, a spin joins its buddy.
 void TdAdjustControlGeometry(HWND hWnd, int nFieldHeight);
+// A top-aligned label beside a single-line field (an edit or a combo box that starts within the
+// label's first line) puts its first line level with the field's text, which the field centres.
+void TdAlignLabelToField(HWND hLabel, HWND hField);
 // Deletes a tree's items with their notifications (the tree's part of WM_DESTROY).
 void TdTreeDestroyItems(HWND hWnd);
 // A control takes its accessible name from its label (or the fallback text when it has none).

@@ -7,77 +7,17 @@
 //   node tests/desktop/edit.mjs TIERDROP-HOST TDP-EDIT
 // Waits are for windows and states, each with an upper bound; nothing sleeps a fixed time.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { firstMenuId, launchBrowser, menuState, settled } from '../e2e/harness.mjs';
+import { closes, geometry, opens, pointTo, run, same, screen, shown, stable, until, xdo } from './x11.mjs';
 
 const [host, tdpEdit] = process.argv.slice(2);
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tierdrop-desktop-'));
 const project = path.join(dir, 'site.tdp');
-const run = (cmd, args, opts = {}) => execFileSync(cmd, args, { encoding: 'utf8', ...opts });
-const xdo = (...args) => run('xdotool', args.map(String)).trim();
-
-async function until(what, check, ms = 30000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
-
-// The windows of the edit process that show, by name.
-const shown = (pid) => {
-  try {
-    return xdo('search', '--onlyvisible', '--pid', pid).split('\n').filter(Boolean);
-  } catch {
-    return []; // xdotool finds none
-  }
-};
-const named = (name) => {
-  try {
-    return xdo('search', '--onlyvisible', '--name', `^${name}$`).split('\n').filter(Boolean);
-  } catch {
-    return [];
-  }
-};
-// A dialog of that caption appears; the keys then go to it.
-async function opens(name) {
-  return until(`"${name}" to open`, () => named(name)[0]);
-}
-// It has gone. No window manager here hands the keyboard back to the window below, so the test
-// does as one would; else that window's shortcuts (F1, Ctrl+Page Down) would not reach it.
-async function closes(name, below) {
-  await until(`"${name}" to close`, () => named(name).length === 0);
-  xdo('windowfocus', '--sync', below);
-}
-
-// The screen's pixels, from xwd's dump of the root window.
-function screen() {
-  const b = run('xwd', ['-root', '-silent'], { encoding: 'buffer', maxBuffer: 64 << 20 });
-  const u32 = (i) => b.readUInt32BE(i * 4);
-  const headerSize = u32(0), width = u32(4), height = u32(5), bytesPerLine = u32(12), colours = u32(19);
-  const bytesPerPixel = u32(11) / 8;
-  return { data: b.subarray(headerSize + colours * 12), width, height, bytesPerLine, bytesPerPixel };
-}
-
-const same = (a, b) => a.data.equals(b.data);
-// The screen once it has stopped changing (two pictures in a row alike).
-async function stable() {
-  let last = screen();
-  return until('the screen to settle', async () => {
-    await new Promise((r) => setTimeout(r, 50));
-    const now = screen();
-    const done = same(last, now);
-    last = now;
-    return done && now;
-  });
-}
-
 // The rows where two pictures differ along one column of the screen.
 function changedRows(a, b, x) {
   let top = Infinity, bottom = -1;
@@ -113,16 +53,15 @@ edit.stderr.on('data', (d) => { err += d; });
 const exited = new Promise((resolve) => edit.on('exit', (code) => resolve({ code })));
 
 try {
-  const wid = run('timeout', ['30', 'xdotool', 'search', '--sync', '--onlyvisible', '--name', '^Tierdrop$'])
-    .trim().split('\n')[0];
-  const g = Object.fromEntries(xdo('getwindowgeometry', '--shell', wid).split('\n').map((l) => l.split('=')));
-  const [X, Y, W, H] = ['X', 'Y', 'WIDTH', 'HEIGHT'].map((k) => Number(g[k]));
+  const wid = await opens('Tierdrop');
+  const { x: X, y: Y, width: W, height: H } = geometry(wid);
+  // The keyboard is given to this first window only; each dialog that ends gives it back.
   xdo('windowfocus', '--sync', wid);
 
   // Into the tree (it fills most of the page, and this menu leaves its lower part empty), then
   // the keys that select its first two rows: down this column, those two rows change.
   const x = Math.round(X + W * 0.3);
-  xdo('mousemove', '--sync', x, Math.round(Y + H * 0.55));
+  pointTo(x, Math.round(Y + H * 0.55));
   xdo('click', 1);
   xdo('key', 'Home');
   const before = await stable();
@@ -143,14 +82,14 @@ try {
   xdo('key', 'alt+l', 'Up'); // "Page in this project" -> "External web address"
   xdo('type', 'https://example.com/shop');
   xdo('key', 'Return');
-  await closes('Add Menu Item', wid);
+  await closes('Add Menu Item');
   await stable();
 
   // Contact is dragged onto About.
-  xdo('mousemove', '--sync', x, rowY(3));
+  pointTo(x, rowY(3));
   xdo('mousedown', 1);
-  for (let step = 1; step <= 4; ++step) xdo('mousemove', '--sync', x + 3 * step, rowY(3) - 2 * step);
-  xdo('mousemove', '--sync', x, rowY(2));
+  for (let step = 1; step <= 4; ++step) pointTo(x + 3 * step, rowY(3) - 2 * step);
+  pointTo(x, rowY(2));
   xdo('mouseup', 1);
 
   xdo('key', 'F1');
@@ -159,7 +98,7 @@ try {
   await until('the manual to be opened', () => helps(1));
 
   // About, with Contact now below it, goes up by its button's mnemonic.
-  xdo('mousemove', '--sync', x, rowY(2));
+  pointTo(x, rowY(2));
   xdo('click', 1);
   const beforeUp = await stable();
   xdo('key', 'alt+u'); // the button clicks a moment later, as Qt clicks from the keyboard
@@ -167,19 +106,19 @@ try {
   await stable();
 
   // Rows now: Menu, About (folded, as a moved branch is), Home, Shop. Home is linked to the page
-  // "contact" chosen in the page picker: its list holds the project's pages, "index" selected;
-  // the keys go from its OK button back to the list.
-  xdo('mousemove', '--sync', x, rowY(2));
+  // "contact" chosen in the page picker: its list holds the project's pages, "index" selected,
+  // and the keys start there.
+  pointTo(x, rowY(2));
   xdo('click', 1);
   xdo('key', 'F2');
   const link = await opens('Edit Menu Item');
   xdo('key', 'alt+s');
   await opens('Select Page');
-  xdo('key', 'shift+Tab', 'Down', 'Down'); // index -> about -> contact
+  xdo('key', 'Down', 'Down'); // index -> about -> contact
   xdo('key', 'Return');
-  await closes('Select Page', link);
+  await closes('Select Page');
   xdo('key', 'Return');
-  await closes('Edit Menu Item', wid);
+  await closes('Edit Menu Item');
 
   // The Style page: Help there too, then the menu's background from the palette, by the keys.
   xdo('key', 'ctrl+Next');
@@ -192,7 +131,6 @@ try {
   // the next to the first colour, the third to "Midnight Blue".
   xdo('key', 'Right', 'Right', 'Right', 'Return');
   await until('the palette to close', () => shown(edit.pid).length === 1);
-  xdo('windowfocus', '--sync', wid); // as closes() does
   assert.deepEqual(fs.readFileSync(opened, 'utf8').trim().split('\n'), [manual, manual]);
 
   // From the colour button back to the effect list, where Enter presses OK.

@@ -127,6 +127,34 @@ run(edit, texts, '--menu', menuFile('texts', [
 hostRun('publish', texts, path.join(out, 'texts'));
 m.texts = { dir: 'texts', page: 'index.html', typed };
 
+// A page per font style, each menu with a text of words too long for a phone's line and a
+// single word wider than the menu.
+const styles = ['normal', 'italic', 'bold', 'bolditalic'];
+const words = Array(3).fill('Très long libellé du menu principal, avec des mots courts et longs').join(' ');
+const oneWord = 'Anticonstitutionnellement'.repeat(4);
+const textMenu = menuFile('text', [`${words}\t./index.html`, `${oneWord}\t./index.html`, 'Home\t./index.html']);
+const styledText = project('text', '--pages', styles.join(','));
+styles.forEach((page, i) => run(edit, styledText, '--page', page, '--font-style', String(i), '--menu', textMenu));
+hostRun('publish', styledText, path.join(out, 'text'));
+m.text = {
+  dir: 'text', pages: styles.map((p) => `${p}.html`), words, oneWord,
+  // What the browser computes for the links, by page.
+  weights: ['300', '300', '700', '700'], italic: [false, true, false, true],
+};
+
+// A font name that is no CSS name, on the first of two menus with colours of their own.
+const fontName = 'Ari"al}x';
+const font = project('font', '--pages', 'index', '--objects', '2');
+const fontColours = [
+  { text: 'F0E68C', background: '1E3A5F', 'text-hover': '8B0000', 'background-hover': 'FFD700' },
+  { text: '1E3A5F', background: 'F0E68C', 'text-hover': 'FFFFFF', 'background-hover': '8B0000' },
+];
+fontColours.forEach((colours, i) => run(edit, font, '--object', String(i),
+  ...(i === 0 ? ['--font-name', fontName] : []),
+  ...Object.entries(colours).flatMap(([k, v]) => ['--colour', `${k}=${v}`])));
+hostRun('publish', font, path.join(out, 'font'));
+m.font = { dir: 'font', page: 'index.html', fontName, colours: fontColours };
+
 // Two default menus on pages written right to left, in a language of their own.
 const rtl = project('rtl', '--pages', 'index,about', '--objects', '2');
 run(edit, rtl, '--object', '1', '--animation', '1');

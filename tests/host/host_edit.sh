@@ -15,6 +15,8 @@ refused() { # refused NAME PATTERN COMMAND...
   check "$name" '[ $rc -ne 0 ] && echo "$out" | grep -q -- "$pattern" && cmp -s "$T/p.tdp" "$T/p.orig" && [ ! -e "$T/p.tdp.tmp" ]'
 }
 refused "without a display edit says so" "needs a display" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$HOST" edit "$T/p.tdp"
+refused "a display no X server answers on is named" "no X server answers on :59999" \
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:59999 "$HOST" edit "$T/p.tdp"
 refused "an unknown page is named" "no page 'nope'" "$HOST" edit "$T/p.tdp" --page nope
 refused "an object the page lacks is named" "has no object 1" "$HOST" edit "$T/p.tdp" --page about --object 1
 refused "a missing site file is named" "none.xml" "$HOST" edit "$T/p.tdp" --site "$T/none.xml"

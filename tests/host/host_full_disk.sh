@@ -42,7 +42,7 @@ rm -f "$D/p.tdp"
 
 fill_leaving 8192
 out=$("$HOST" publish "$T/w.tdp" "$D/site" "${F[@]}" 2>&1); rc=$?
-check "a script file that does not fit is named (the first, 2559 bytes, fits)" '[ $rc -eq 1 ] && echo "$out" | grep -q "could not be written: jquery.dlmenu.js is missing"'
+check "a script file that does not fit is named (the first, the smaller, fits)" '[ $rc -eq 1 ] && echo "$out" | grep -q "could not be written: jquery.dlmenu.js is missing"'
 check "nothing in the site is cut short and no temporary file is left" 'whole && [ "$(temps)" -eq 0 ]'
 
 rm -f "$D/filler"

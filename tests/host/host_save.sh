@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Saves: one command at a time per project, a unique temporary file never opened through a link,
-# only regular files replaced, and a file-size limit reported with nothing left behind.
+# only regular files replaced, a file-size limit reported with nothing left behind, and never a
+# project larger than the reader takes.
 set -u
 HOST=$1
 . "$(dirname "$0")/checks.sh"
@@ -72,6 +73,36 @@ check "past the file-size limit relink fails with a message, not a signal" \
 out=$( (ulimit -f 16; "$HOST" resave "$T/c.tdp" "$T/copy.tdp") 2>&1); rc=$?
 check "past the file-size limit resave leaves nothing" '[ $rc -eq 1 ] && [ ! -e "$T/copy.tdp" ] && echo "$out" | grep -q "nothing was written"'
 check "the project is whole and no temporary file is left" '[ "$(sum "$T/c.tdp")" = "$big" ] && [ "$(leftovers "$T")" -eq 0 ]'
+
+# ---- the read limit: a save never writes a project the reader would refuse ----
+EDIT=$(dirname "$HOST")/tdp-edit
+limit=$((64 * 1024 * 1024))
+# One item with a long text: each further character adds two bytes to the project.
+head -c 70000 /dev/zero | tr '\0' x > "$T/one.menu"
+"$HOST" new "$T/near.tdp" >/dev/null && "$EDIT" "$T/near.tdp" --menu "$T/one.menu" >/dev/null
+grow=$(( (limit - 2 - $(stat -c %s "$T/near.tdp")) / 2 ))
+head -c $((70000 + grow)) /dev/zero | tr '\0' x > "$T/one.menu"
+"$EDIT" "$T/near.tdp" --menu "$T/one.menu" >/dev/null
+check "the project stands two bytes below the limit" '[ "$(stat -c %s "$T/near.tdp")" -eq $((limit - 2)) ]'
+check "a link of one character brings it to the limit, and it is read again" \
+  '"$HOST" relink "$T/near.tdp" 0 a >/dev/null && [ "$(stat -c %s "$T/near.tdp")" -eq $limit ] && "$HOST" links "$T/near.tdp" | grep -qxF "0	a"'
+near=$(sum "$T/near.tdp")
+long=$(head -c 60000 /dev/zero | tr '\0' u)
+for change in "a link of two characters:$HOST relink $T/near.tdp 0 ab" \
+  "a link of 60000 characters:$HOST relink $T/near.tdp 0 https://$long" \
+  "a longer font name:$EDIT $T/near.tdp --font-name Arial-Narrow"; do
+  out=$(${change#*:} 2>&1); rc=$?
+  check "${change%%:*} over the limit is refused, naming it" \
+    '[ $rc -eq 1 ] && echo "$out" | grep -q "near.tdp.: the project would be [0-9]* bytes, over the limit of 64 MiB .*nothing was written"'
+done
+check "the project is as it was, still read, and no temporary file is left" \
+  '[ "$(sum "$T/near.tdp")" = "$near" ] && "$HOST" links "$T/near.tdp" | grep -qxF "0	a" && [ "$(leftovers "$T")" -eq 0 ]'
+check "resave of the project at the limit writes the same bytes" \
+  '"$HOST" resave "$T/near.tdp" "$T/again.tdp" >/dev/null && [ "$(sum "$T/again.tdp")" = "$near" ]'
+out=$("$HOST" new "$T/many.tdp" --pages "$(seq -s, -f p%g 1 450)" --objects 100 2>&1); rc=$?
+check "new refuses a project over the limit and writes nothing" \
+  '[ $rc -eq 1 ] && echo "$out" | grep -q "over the limit of 64 MiB" && [ ! -e "$T/many.tdp" ] && [ "$(leftovers "$T")" -eq 0 ]'
+rm -f "$T/near.tdp" "$T/again.tdp" "$T/one.menu"
 
 check "a saved project keeps its permissions" \
   'chmod 640 "$T/p.tdp" && "$HOST" relink "$T/p.tdp" 2 x >/dev/null && [ "$(stat -c %a "$T/p.tdp")" = 640 ]'

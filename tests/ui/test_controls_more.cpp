@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -439,7 +440,21 @@ TEST(Settings, UnwritableStoreKeepsWhatItHad)
     EXPECT_EQ(store.dir().entryList(QDir::Files | QDir::Hidden), QStringList(store.fileName()));
 }
 
-// Run as a child: writes its values, or checks them.
+namespace {
+
+constexpr int kWriters = 24;
+constexpr int kValuesEach = 30;
+
+CString WriterEntry(int i)
+{
+    CString entry;
+    entry.Format(u"v%d", i);
+    return entry;
+}
+
+} // namespace
+
+// Run as a child: writes its values, each write reporting success.
 TEST(Settings, ChildWriter)
 {
     const QByteArray role = qgetenv("TD_SETTINGS_CHILD");
@@ -447,40 +462,38 @@ TEST(Settings, ChildWriter)
         GTEST_SKIP() << "only run by the cross-process test";
     CWinApp* app = AfxGetApp();
     const CString section = CString::FromUtf8(role.toStdString());
-    for (int i = 0; i < 40; ++i) {
-        CString entry;
-        entry.Format(u"v%d", i);
-        ASSERT_TRUE(app->WriteProfileString(section, entry, section + entry));
-    }
+    for (int i = 0; i < kValuesEach; ++i)
+        ASSERT_TRUE(app->WriteProfileString(section, WriterEntry(i), section + WriterEntry(i)));
 }
 
-TEST(Settings, TwoProcessesWriteAtOnceAndTheNextReadsAll)
+TEST(Settings, ManyProcessesWriteAtOnceAndNoneIsLost)
 {
+    // Each write is a read, change and write of the whole file: one built on an older file
+    // would take back values that others wrote meanwhile.
     QFile::remove(StorePath());
     const QString exe = QCoreApplication::applicationFilePath();
-    std::vector<QProcess*> children;
-    for (const char* role : {"A", "B"}) {
-        auto* p = new QProcess;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int n = 0; n < kWriters; ++n) {
+        auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TD_SETTINGS_CHILD"), QString::fromLatin1(role));
+        env.insert(QStringLiteral("TD_SETTINGS_CHILD"), QStringLiteral("W%1").arg(n));
         env.insert(QStringLiteral("TD_KEEP_CONFIG"), QStringLiteral("1"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"));
         p->setProcessEnvironment(env);
         p->start(exe, {QStringLiteral("--gtest_filter=Settings.ChildWriter")});
-        children.push_back(p);
+        children.push_back(std::move(p));
     }
-    for (QProcess* p : children) {
-        ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
-        delete p;
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString() << p->readAllStandardError().toStdString();
     }
     CWinApp* app = AfxGetApp();
-    for (const char16_t* section : {u"A", u"B"})
-        for (int i = 0; i < 40; ++i) {
-            CString entry;
-            entry.Format(u"v%d", i);
-            EXPECT_EQ(app->GetProfileString(section, entry), CString(section) + entry);
-        }
+    for (int n = 0; n < kWriters; ++n) {
+        CString section;
+        section.Format(u"W%d", n);
+        for (int i = 0; i < kValuesEach; ++i)
+            EXPECT_EQ(app->GetProfileString(section, WriterEntry(i)), section + WriterEntry(i));
+    }
 }
 
 namespace {

@@ -774,7 +774,7 @@ namespace {
 TEST(GeneralPage, MnemonicsPressTheirButtons)
 {
     PageRun r;
-    bool moved = false, copied = false, pasted = false;
+    bool moved = false, copied = false, pasted = false, movedDown = false, deleted = false;
     r.Run("A B(x) C", [&](PageRun& p) {
         QGuiApplication::clipboard()->clear();
         p.Select("C");
@@ -785,11 +785,35 @@ TEST(GeneralPage, MnemonicsPressTheirButtons)
         Key(p.tree, Qt::Key_Delete);
         Key(p.tree, Qt::Key_P, Qt::AltModifier); // &Paste
         pasted = WaitFor([&] { return p.Shown() == "A C B(x)"; });
+        // Move Down and Delete have keys of their own: Alt+D moves, it does not only focus.
+        p.Select("A");
+        Key(p.tree, Qt::Key_D, Qt::AltModifier); // Move &Down
+        movedDown = WaitFor([&] { return p.Shown() == "C A B(x)"; });
+        Key(p.tree, Qt::Key_L, Qt::AltModifier); // De&lete, on the moved entry
+        deleted = WaitFor([&] { return p.Shown() == "C B(x)"; });
     });
     EXPECT_TRUE(moved);
     EXPECT_TRUE(copied);
     EXPECT_TRUE(pasted);
-    EXPECT_EQ(r.Stored(), "A C B(x)");
+    EXPECT_TRUE(movedDown);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(r.Stored(), "C B(x)");
+}
+
+// A new entry below the part of the tree shown is scrolled into view.
+TEST(GeneralPage, AddShowsTheNewEntry)
+{
+    std::string menu;
+    for (int i = 1; i <= 60; ++i)
+        menu += (i > 1 ? " E" : "E") + std::to_string(i);
+    PageRun r;
+    r.Run(menu, [](PageRun& p) {
+        AnswerLinkDialog();
+        Click(p.window, kAdd);
+        QTreeWidgetItem* added = p.Item("Item1");
+        ASSERT_NE(added, nullptr);
+        EXPECT_TRUE(p.tree->viewport()->rect().contains(p.tree->visualItemRect(added)));
+    });
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -304,6 +305,45 @@ TEST(MenuItemDialog, SelectPageOpensThePicker)
     EXPECT_EQ(l.dlg.m_strUrl, CString(u"./products.html#specs"));
 }
 
+// Folders nested 100,000 deep: the look-ups walk to the bottom, and the picker lists what its
+// tree can hold and says that it left the rest out.
+TEST(MenuItemDialog, DeepSiteIsWalkedAndThePickerSaysWhatItLeftOut)
+{
+    std::u16string text = u"<site><page name=\"Top\" url=\"./top.html\"/>";
+    for (int i = 0; i < 100000; ++i)
+        text += u"<folder name=\"f\">";
+    text += u"<page name=\"Deep\" url=\"./deep.html\" current_page=\"true\"><bookmark name=\"bottom\"/>";
+    Link l(u"./Deep.html#bottom");
+    l.site.Parse(text.c_str());
+    QString message;
+    int levels = 0;
+    l.Run([&](QWidget* w) {
+        EXPECT_EQ(TextOf(w, IDC_PAGE), QStringLiteral("Deep"));
+        EXPECT_EQ(Index(w, IDC_KIND), 1);
+        EXPECT_EQ(TextOf(w, IDC_BOOKMARK), QStringLiteral("bottom"));
+        OnNextModal([&](QWidget* box) {
+            message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+            OnNextModal([&](QWidget* picker) {
+                auto* tree = ControlAs<QTreeWidget>(picker, IDC_PAGE_TREE);
+                ASSERT_NE(tree, nullptr);
+                QTreeWidgetItem* top = tree->topLevelItem(0);
+                ASSERT_EQ(top->childCount(), 2);
+                EXPECT_EQ(top->child(0)->text(0), QStringLiteral("Top"));
+                for (QTreeWidgetItem* item = top->child(1); item; item = item->child(0)) {
+                    ++levels;
+                    EXPECT_LE(item->childCount(), 1);
+                }
+                Key(picker, Qt::Key_Escape);
+            });
+            Key(box, Qt::Key_Return);
+        });
+        Click(w, IDC_SELECT);
+        Key(w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(message.contains(QStringLiteral("more than 1000 levels deep"))) << message.toStdString();
+    EXPECT_EQ(levels, kMaxSiteLevels);
+}
+
 TEST(MenuItemDialog, BrowseTakesTheChosenFile)
 {
     QTemporaryDir dir;
@@ -370,6 +410,61 @@ TEST(MenuItemDialog, OkRemembersTheAddress)
         Click(w, IDOK);
     });
     EXPECT_EQ(l.dlg.m_strUrl, CString(u"MAILTO:x"));
+}
+
+namespace {
+
+CString HistoryValue(int index)
+{
+    CString name;
+    name.Format(u"URL_History%d", index);
+    return AfxGetApp()->GetProfileString(u"URL_History", name, u"(none)");
+}
+
+} // namespace
+
+TEST(MenuItemDialog, LongHistoryOpensAndOkSavesSixteen)
+{
+    // A history of twenty thousand entries, as another program might leave it.
+    const QString store = QString::fromStdString(TdSettingsFilePath().ToUtf8());
+    QByteArray bytes("[Software]\n");
+    for (int i = 0; i < 20000; ++i)
+        bytes += "TierdropHost\\tierdrop-host\\URL_History\\URL_History" + QByteArray::number(i) +
+                 "=http://e.example/" + QByteArray::number(i) + "|\n";
+    QDir().mkpath(QFileInfo(store).path());
+    {
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    Link l(u"http://new.example/");
+    EXPECT_EQ(l.Run([&](QWidget* w) {
+        EXPECT_EQ(ControlAs<QComboBox>(w, IDC_URL)->count(), 16);
+        Click(w, IDOK);
+    }),
+              IDOK);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(HistoryValue(i), CString(u"http://e.example/") + CString::FromUtf8(std::to_string(i + 1)) + u"|");
+    EXPECT_EQ(HistoryValue(15), CString(u"http://new.example/|"));
+    EXPECT_EQ(HistoryValue(16), CString(u"http://e.example/16|"));
+
+    // A lock that can never be taken: OK still ends the dialog with its link, the history is
+    // not saved, and standard error says so.
+    const QByteArray before = [&] {
+        QFile f(store);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(QDir().mkdir(store + QStringLiteral(".lock")));
+    Link locked(u"http://unsaved.example/");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(locked.Run([&](QWidget* w) { Click(w, IDOK); }), IDOK);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(locked.dlg.m_strUrl, CString(u"http://unsaved.example/"));
+    EXPECT_NE(said.find("URL_History0' and 15 more are not saved"), std::string::npos) << said;
+    QFile f(store);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    QDir().rmdir(store + QStringLiteral(".lock"));
 }
 
 namespace {

@@ -213,6 +213,23 @@ TEST(SelectPage, EmptySiteShowsOnlyTheTop)
     EXPECT_EQ(p.dlg.m_pSelected, nullptr);
 }
 
+// The keyboard starts in the tree: typing a page's first letters selects it, Enter takes it.
+TEST(SelectPage, KeyboardStartsInTheTree)
+{
+    Picker p;
+    OnNextModal([&](QWidget* w) {
+        QTreeWidget* tree = p.Tree(w);
+        ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == tree; }));
+        QTest::keyClicks(tree, QStringLiteral("ho"));
+        EXPECT_EQ(p.dlg.m_tree.GetSelectedItem(), p.Find(u"Home"));
+        EXPECT_TRUE(p.OkEnabled(w));
+        Key(w, Qt::Key_Return);
+    });
+    EXPECT_EQ(p.dlg.DoModal(), IDOK);
+    ASSERT_NE(p.dlg.m_pSelected, nullptr);
+    EXPECT_EQ(p.dlg.m_pSelected->GetAttribute(u"url"), CString(u"./index.html"));
+}
+
 namespace {
 
 // The dialog's result as it stands, read before anything else can end the dialog.

@@ -160,16 +160,16 @@ TEST(UrlHistory, SixteenEntriesAtMost)
         s.Format(u"u%d", i);
         SetValue(i, s);
     }
-    SetValue(16, u"beyond"); // a longer list loaded keeps its length... but saving caps it
+    SetValue(16, u"beyond"); // a longer list in the store is cut to sixteen when read
     WithHistory([](CHistoryDialog& dlg, QWidget* w) {
-        EXPECT_EQ(dlg.m_cbUrl.GetCount(), 17);
-        Type(w, 5040, QStringLiteral("new"));
-        EXPECT_EQ(dlg.m_cbUrl.SaveHistory(), 16); // the oldest went, the new one is last
-        EXPECT_EQ(dlg.m_cbUrl.GetCount(), 17);
+        EXPECT_EQ(dlg.m_cbUrl.GetCount(), 16);
+        Type(w, 5040, QStringLiteral("beyond"));
+        EXPECT_EQ(dlg.m_cbUrl.SaveHistory(), 15); // not in the list read: new, and the oldest goes
+        EXPECT_EQ(dlg.m_cbUrl.GetCount(), 16);
     });
     EXPECT_EQ(Value(0), CString(u"u1|"));
     EXPECT_EQ(Value(15), CString(u"beyond|"));
-    EXPECT_EQ(Value(16), CString(u"new|"));
+    EXPECT_EQ(Value(16), CString(u"beyond")); // above the list: left as it was
 
     ClearStore();
     for (int i = 0; i < 16; ++i) {

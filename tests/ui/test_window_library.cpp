@@ -1,19 +1,27 @@
 // The window library over Qt: templates, modal runs, message maps, data exchange, controls.
 #include "UiTest.h"
+#include "OpenRecorder.h"
+#include "QtText.h"
+#include "ShellApi.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
 
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,15 +58,28 @@ CONTROL 1  BUTTON "OK" 50 100 50 14 BS_DEFPUSHBUTTON WS_TABSTOP
 CONTROL 2  BUTTON "Cancel" 105 100 50 14 WS_TABSTOP
 )";
 
+// A label and a button share a mnemonic.
+const char kKeysDialog[] = R"(DIALOG 160 60
+CAPTION "Keys"
+FONT 8 "MS Shell Dlg"
+STYLE DS_MODALFRAME WS_POPUP WS_CAPTION WS_SYSMENU
+CONTROL 65535 STATIC "&Go to:" 5 5 40 12 SS_LEFT
+CONTROL 30 EDIT "" 50 5 100 12 WS_BORDER WS_TABSTOP
+CONTROL 31 BUTTON "&Go" 5 40 40 14 WS_TABSTOP
+CONTROL 32 BUTTON "&Other" 50 40 40 14 WS_TABSTOP
+CONTROL 2 BUTTON "Cancel" 100 40 50 14 WS_TABSTOP
+)";
+
 const TdResourceEntry kTestResources[] = {
     {5, nullptr, 900, nullptr, reinterpret_cast<const BYTE*>(kTestDialog), sizeof kTestDialog - 1},
     {5, nullptr, 901, nullptr, reinterpret_cast<const BYTE*>(kTreeDialog), sizeof kTreeDialog - 1},
+    {5, nullptr, 905, nullptr, reinterpret_cast<const BYTE*>(kKeysDialog), sizeof kKeysDialog - 1},
 };
 
 struct RegisterTestResources {
     RegisterTestResources()
     {
-        AfxSetResourceHandle(TdRegisterModuleHandle(reinterpret_cast<HMODULE>(0x7E00), "", kTestResources, 2));
+        AfxSetResourceHandle(TdRegisterModuleHandle(reinterpret_cast<HMODULE>(0x7E00), "", kTestResources, std::size(kTestResources)));
     }
 } g_register;
 
@@ -247,6 +268,30 @@ TEST(Dialog, KeysAndCloseBox)
             EXPECT_FALSE(Has(dlg.log, "ok"));
         }
     }
+}
+
+// A mnemonic that two controls share moves the focus from one to the other and presses
+// nothing; a mnemonic of one button presses it.
+TEST(Dialog, SharedMnemonicOnlyMovesTheFocus)
+{
+    CDialog dlg(905);
+    int goClicks = 0, otherClicks = 0;
+    std::set<int> focused;
+    OnNextModal([&](QWidget* w) {
+        QObject::connect(ControlAs<QPushButton>(w, 31), &QPushButton::clicked, [&] { ++goClicks; });
+        QObject::connect(ControlAs<QPushButton>(w, 32), &QPushButton::clicked, [&] { ++otherClicks; });
+        for (int i = 0; i < 3; ++i) {
+            Key(w, Qt::Key_G, Qt::AltModifier);
+            QApplication::processEvents();
+            focused.insert(QApplication::focusWidget()->property(TD_CONTROL_ID_PROPERTY).toInt());
+        }
+        Key(w, Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(WaitFor([&] { return otherClicks == 1; }));
+        Key(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(focused, (std::set<int>{30, 31}));
+    EXPECT_EQ(goClicks, 0);
 }
 
 TEST(Dialog, NonIntegerStopsTheExchangeAtThatEdit)
@@ -642,13 +687,33 @@ TEST(Window, OwnWindowCreatedMovedShownPaintedAndDestroyed)
     dlg.DoModal();
 }
 
-#include "OpenRecorder.h"
-#include "QtText.h"
-#include "ShellApi.h"
-
-#include <QDesktopServices>
-#include <QFile>
-#include <QTemporaryDir>
+TEST(Window, OwnerGetsTheActivationBackWhenADialogOrPopupEnds)
+{
+    CTestDialog dlg;
+    OnNextModal([&](QWidget* w) {
+        QWindow* owner = w->windowHandle();
+        ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == owner; }));
+        // A modal dialog above it, ended with Escape.
+        CTestDialog inner;
+        OnNextModal([&](QWidget* above) {
+            ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == above->windowHandle(); }));
+            Key(above, Qt::Key_Escape);
+        });
+        EXPECT_EQ(inner.DoModal(), IDCANCEL);
+        EXPECT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == owner; }));
+        // A popup of its own, that takes the activation, destroyed; and a Qt message box.
+        CWnd popup;
+        ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(0), u"", WS_POPUP | WS_VISIBLE, 10, 10, 40, 30, dlg.m_hWnd, 0));
+        ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == WidgetOf(popup)->windowHandle(); }));
+        popup.DestroyWindow();
+        EXPECT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == owner; }));
+        OnNextModal([&](QWidget* box) { Key(box, Qt::Key_Return); });
+        AfxMessageBox(u"Told", MB_OK);
+        EXPECT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == owner; }));
+        Key(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
 
 // The shell's "open" hands a file to the desktop's opener; what it cannot open it names on
 // standard error with the reason, for callers that ignore the result.

@@ -41,6 +41,44 @@ TEST(PageStyle, RulesNestUnderTheMenuAndKeyframesTakeItsName)
     EXPECT_EQ(ScopedStylesheet("", "m-1", false), Crlf("#m-1\n{\n}\n"));
 }
 
+// A string ends at its quote or, as in CSS, at a line end that is not escaped: the rule after a
+// broken string is still a rule of its own, and a quoted family with braces keeps its rule.
+TEST(PageStyle, StringsEndAtTheirQuoteOrALineEnd)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a { font-family: \"Ari\\\"al}x\"; } b { color: red; }",
+         "#m|{|a|{ font-family: \"Ari\\\"al}x\"; }|b|{ color: red; }|}|"},
+        {"a { content: \"open\n} b { color: red; }", "#m|{|a|{ content: \"open\n}|b|{ color: red; }|}|"},
+        {"a { content: 'open\r\n} b { color: red; }", "#m|{|a|{ content: 'open\r\n}|b|{ color: red; }|}|"},
+        {"a { content: \"open\f} b { color: red; }", "#m|{|a|{ content: \"open\f}|b|{ color: red; }|}|"},
+        // An escaped line end goes on with the string.
+        {"a { content: \"go\\\non}\"; } b { color: red; }", "#m|{|a|{ content: \"go\\\non}\"; }|b|{ color: red; }|}|"},
+        {"a { content: \"go\\\r\non}\"; } b { color: red; }",
+         "#m|{|a|{ content: \"go\\\r\non}\"; }|b|{ color: red; }|}|"},
+        // What a statement leaves open is closed after it, so it cannot swallow what follows.
+        {"a { content: \"end\\", "#m|{|a|{ content: \"end\\}\"}|}|"},
+        {"a { b: f(x; } c { color: red; }", "#m|{|a|{ b: f(x; } c { color: red; }})}|}|"},
+        {"a { b: [x; } /* open", "#m|{|a|{ b: [x; } /* open}*/]}|}|"},
+        {"@media (w { a { b: c } }", "#m|{|}|@media (w { a { b: c } });|"},
+        // A closer that closes nothing, or a statement without a block that is no at-rule, would
+        // take the next rule into its selector: the browser drops them, and so does the scoper.
+        {"} a { b: c; } d { e: f; }", "#m|{|d|{ e: f; }|}|"},
+        {"x: y; d { e: f; } @import \"a.css\"", "#m|{|d|{ e: f; }|}|@import \"a.css\";|"},
+        {"@import \"a.css\n;", "#m|{|}|@import \"a.css\";|"},
+    };
+    // "|" stands for the CR LF the scoper writes itself.
+    for (const Case& c : cases) {
+        std::string want = c.out;
+        for (size_t p; (p = want.find('|')) != std::string::npos;)
+            want.replace(p, 1, "\r\n");
+        EXPECT_EQ(ScopedStylesheet(c.in, "m", false), want) << c.in;
+    }
+}
+
 TEST(PageStyle, MirroringTurnsSidesAndSidewaysMoves)
 {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include "Afx.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -242,6 +243,49 @@ TEST(Platform, FilesCreatedAndCopiedReplaceWhatStoodThere)
     EXPECT_EQ(Slurp(dir / "copy.txt"), "old");
     EXPECT_FALSE(fs::is_symlink(dir / "copy.txt"));
     EXPECT_EQ(dir.Names(), "copy.txt fifo old scoped.js script.js victim ");
+}
+
+// The record tells what this process put in place, even where the second file of a target gets
+// the inode number the first one's rename freed.
+TEST(Platform, WriteRecordHoldsWhatThisProcessPutInPlace)
+{
+    Scratch dir("td-record-");
+    const std::string target = (dir / "page.html");
+    std::ofstream(dir / "src.txt") << "source";
+    const CString base = CString::FromUtf8(dir.root.string());
+    auto put = [&](const char* bytes, const char* source) {
+        CReplacingFile f;
+        ASSERT_TRUE(f.Create(target) && f.Write(bytes, std::strlen(bytes)));
+        f.SetSource(source);
+        ASSERT_TRUE(f.Commit());
+    };
+
+    put("before", "a");
+    EXPECT_FALSE(TdRecordHolds(target)); // no record open: nothing is kept
+    TdOpenWriteRecord();
+    put("one", "a");
+    put("two", "b");
+    std::string source;
+    EXPECT_TRUE(TdRecordHolds(target, &source));
+    EXPECT_EQ(source, "b");
+    EXPECT_TRUE(TdRecordHolds(dir.root.string() + "/./page.html")); // another spelling of the place
+
+    // A copy is noted with its source's version, and the same version is not copied again.
+    ASSERT_TRUE(CopyFileW(base + u"/src.txt", base + u"/copy.txt", FALSE));
+    EXPECT_TRUE(TdRecordHolds((dir / "copy.txt"), &source));
+    EXPECT_EQ(source, TdFileSourceKey((dir / "src.txt")));
+    struct stat before{}, after{};
+    ASSERT_EQ(::stat((dir / "copy.txt").c_str(), &before), 0);
+    ASSERT_TRUE(CopyFileW(base + u"/src.txt", base + u"/copy.txt", FALSE));
+    ASSERT_EQ(::stat((dir / "copy.txt").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+
+    // A file put there by someone else is not this process's.
+    std::ofstream(dir / "other") << "other";
+    fs::rename(dir / "other", target);
+    EXPECT_FALSE(TdRecordHolds(target));
+    TdCloseWriteRecord();
+    EXPECT_FALSE(TdRecordHolds((dir / "copy.txt")));
 }
 
 namespace {

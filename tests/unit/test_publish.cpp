@@ -197,6 +197,10 @@ TEST_F(Publish, LinkedFilesOfTheWholeTreeAreCopied)
     Spit(out / "text" / "notes.txt", "edited in the site");
     o.CopyFiles(OutFolder(), u"");
     EXPECT_EQ(Slurp(out / "text" / "notes.txt"), "deep notes");
+    // With the later report gone, the earlier one is there, as copying each item in turn leaves.
+    fs::remove(root / "b" / "Report.PDF");
+    o.CopyFiles(OutFolder(), u"");
+    EXPECT_EQ(Slurp(out / "docs" / "Report.PDF"), "from a");
 
     // The markup points where the file went.
     EXPECT_NE(o.GetHtml(u"").Find(u"href=\"./text/notes.txt\""), -1);

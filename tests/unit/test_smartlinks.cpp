@@ -76,6 +76,27 @@ TEST(Smartlinks, ResolvesEachAction)
                                                                               << " of " << c.site;
 }
 
+// A site nested far deeper than the call stack could follow: parent and child are found through
+// 100,000 levels of folders and pages.
+TEST(Smartlinks, DeepSitesAreWalkedWithoutRecursion)
+{
+    // A page under 100,000 folders, and 100,000 levels below it before the next page with an
+    // address: below holds the element between each level and the next.
+    const auto deep = [](const char* below) {
+        std::string site = "<site><page url=\"./top.html\">";
+        for (int i = 0; i < 100000; ++i)
+            site += "<folder>";
+        site += "<page current_page=\"true\">";
+        for (int i = 0; i < 100000; ++i)
+            site += below;
+        return site + "<page url=\"./bottom.html\"/>";
+    };
+    EXPECT_EQ(ResolveSmartlink("smartlink://parent", kPages, 0, deep("<folder>")), "./top.html");
+    EXPECT_EQ(ResolveSmartlink("smartlink://child", kPages, 0, deep("<folder>")), "./bottom.html");
+    // The first page below has no address: the link leads home.
+    EXPECT_EQ(ResolveSmartlink("smartlink://child", kPages, 0, deep("<page>")), "./index.html");
+}
+
 TEST(Smartlinks, LeavesOtherAddressesAlone)
 {
     for (const char* url : {"", "smartlink://", "smartlink://Back", "smartlink://home", "SMARTLINK://back",

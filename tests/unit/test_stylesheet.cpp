@@ -264,23 +264,76 @@ TEST(Stylesheet, SettingsAreWrittenUnchanged)
 
 TEST(Stylesheet, FontStyleLines)
 {
+    // The links carry a weight of their own: bold must be said there as well to show.
     struct Case {
         int style;
         const char16_t* weight;
         const char16_t* fontStyle;
+        const char16_t* linkWeight;
     };
     const Case cases[] = {
-        {INT_MIN, u"normal", u"normal"}, {-1, u"normal", u"normal"}, {0, u"normal", u"normal"},
-        {1, u"normal", u"italic"},       {2, u"bold", u"normal"},    {3, u"bold", u"italic"},
-        {4, u"bold", u"normal"},
+        {INT_MIN, u"normal", u"normal", u"300"}, {-1, u"normal", u"normal", u"300"},
+        {0, u"normal", u"normal", u"300"},       {1, u"normal", u"italic", u"300"},
+        {2, u"bold", u"normal", u"bold"},        {3, u"bold", u"italic", u"bold"},
+        {4, u"bold", u"normal", u"bold"},
     };
+    CSitewrightExtension normal;
+    const CString normalCss = normal.GetCSS();
     for (const Case& c : cases) {
         CSitewrightExtension o;
         o.m_nFontStyle = c.style;
-        const auto rules = Rules(o.GetCSS());
+        const CString css = o.GetCSS();
+        const auto rules = Rules(css);
         const Rule& wrapper = RuleNamed(rules, kWrapper);
         EXPECT_TRUE(Holds(wrapper, std::u16string(u"   font-weight: ") + c.weight + u";")) << c.style;
         EXPECT_TRUE(Holds(wrapper, std::u16string(u"   font-style: ") + c.fontStyle + u";")) << c.style;
+        const Rule& link = RuleNamed(rules, kLink);
+        EXPECT_TRUE(Holds(link, std::u16string(u"   font-weight: ") + c.linkWeight + u";")) << c.style;
+        // Nothing else differs from the normal style's text.
+        const auto lines = Lines(css), normalLines = Lines(normalCss);
+        ASSERT_EQ(lines.size(), normalLines.size());
+        int differ = 0;
+        for (size_t i = 0; i < lines.size(); ++i)
+            differ += lines[i] != normalLines[i];
+        EXPECT_EQ(differ, (c.style == 1 || c.style == 3) + 2 * (c.style >= 2)) << c.style;
+    }
+}
+
+TEST(Stylesheet, FontFamilyIsPlainWordsOrAQuotedString)
+{
+    struct Case {
+        const char16_t* name;
+        const char16_t* written;
+    };
+    const Case cases[] = {
+        // Plain words stay as they were written before.
+        {u"Arial", u"Arial"},
+        {u"Times New Roman", u"Times New Roman"},
+        {u"Noto Sans-Serif X2", u"Noto Sans-Serif X2"},
+        {u"", u""},
+        {u"Caf\u00E9 \u5B8B\u4F53", u"Caf\u00E9 \u5B8B\u4F53"},
+        // Anything that could end the value, the rule or the style element is quoted.
+        {u"Ari\"al}x", u"\"Ari\\\"al}x\""},
+        {u"a;b", u"\"a;b\""},
+        {u"back\\slash", u"\"back\\\\slash\""},
+        {u"two\r\nlines\f", u"\"two\\D \\A lines\\C \""},
+        {u"x</style>", u"\"x\\3C /style>\""},
+        {u"O'Neil", u"\"O'Neil\""},
+        // Words that are not CSS names.
+        {u"3M Sans", u"\"3M Sans\""},
+        {u"Font -2", u"\"Font -2\""},
+        {u"Font 2", u"\"Font 2\""},
+        {u"A - B", u"\"A - B\""},
+        {u"Tab\tName", u"\"Tab\\9 Name\""},
+        // Half a surrogate pair names no character; a whole pair stays.
+        {u"\xD83D\xDE00 x", u"\"\xD83D\xDE00 x\""},
+        {u"a\xDE00", u"\"a\\FFFD \""},
+    };
+    for (const Case& c : cases) {
+        CSitewrightExtension o;
+        o.m_strFontName = c.name;
+        EXPECT_TRUE(Holds(RuleNamed(Rules(o.GetCSS()), kWrapper), std::u16string(u"   font-family: ") + c.written + u";"))
+            << U8(c.name);
     }
 }
 

@@ -1,0 +1,79 @@
+#pragma once
+// What the benchmarks that run tierdrop-host as a user runs it share: a folder of the run's own,
+// the host beside the benchmark, and one timed run of it.
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace benchhost {
+
+// Removed with what is in it when the run ends. The name is kept in plain characters, which
+// are still there when the handler runs at exit.
+inline char g_folder[] = "/tmp/td-bench-XXXXXX";
+
+inline void RemoveFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(g_folder, ec);
+}
+
+inline std::string Folder()
+{
+    static const bool made = [] {
+        if (!::mkdtemp(g_folder))
+            return false;
+        std::atexit(RemoveFolder);
+        return true;
+    }();
+    return made ? std::string(g_folder) : std::string("/tmp");
+}
+
+inline std::string ThisHost()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    const std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    return self.substr(0, self.rfind('/') + 1) + "tierdrop-host";
+}
+
+struct RunResult {
+    double seconds = -1; // -1: the run failed
+    double peakBytes = 0;
+};
+
+// One run with standard output thrown away: its wall time and the peak resident memory.
+inline RunResult Run(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
+}
+
+} // namespace benchhost

@@ -1,0 +1,160 @@
+// `publish` of a site of 100, 1,000 and 5,000 pages, each with the default menu, run as the user
+// runs it. Reported per size: the time per page, the peak resident memory of the host, and the
+// ratio to a reference writer that, in this same run, writes the very files of the published
+// site the same safe way (a temporary file beside each, renamed into place, the two script files
+// synced as the module syncs them), and to one that syncs every file. With TD_BASE_HOST naming another build's tierdrop-host, that
+// host publishes the same sites too (TD_BASE_MAX_PAGES, default 1000, bounds the sizes it gets:
+// a host that grows with the square of the pages needs minutes and gigabytes at 5,000).
+#include <benchmark/benchmark.h>
+
+#include "HostRun.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace benchhost;
+
+namespace fs = std::filesystem;
+
+const std::string& Project(int pages)
+{
+    static std::map<int, std::string> made;
+    std::string& path = made[pages];
+    if (path.empty()) {
+        path = Folder() + "/site" + std::to_string(pages) + ".tdp";
+        std::string names;
+        for (int i = 1; i <= pages; ++i) {
+            names += i > 1 ? ",p" : "p";
+            names += std::to_string(i);
+        }
+        if (Run({ThisHost(), "new", path, "--pages", names, "--force"}).seconds < 0)
+            path.clear();
+    }
+    return path;
+}
+
+// The published site's files, read back, to be written again by the reference writer.
+std::vector<std::pair<std::string, std::string>> SiteFiles(const std::string& site)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(site)) {
+        if (!e.is_regular_file())
+            continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        files.emplace_back(fs::relative(e.path(), site).string(),
+                           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    return files;
+}
+
+// Each file to a temporary file beside its place, renamed over it; the script files synced, or
+// with bSyncAll every file, as a writer that makes each file durable does.
+double WriteSafely(const std::vector<std::pair<std::string, std::string>>& files, const std::string& out, bool bSyncAll)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& [name, bytes] : files) {
+        const fs::path path = fs::path(out) / name;
+        fs::create_directories(path.parent_path());
+        std::string temp = path.parent_path().string();
+        temp += "/.";
+        temp += path.filename().string();
+        temp += ".ref.tmp";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            return -1;
+        const bool script = name.find("jquery.dlmenu.js") != std::string::npos ||
+                            name.find("modernizr.custom.js") != std::string::npos;
+        if (((script || bSyncAll) && ::fsync(fd) != 0) || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0)
+            return -1;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::map<std::string, double> g_perPageAt100; // by host
+
+void Publish(benchmark::State& state, const std::string& name, const std::string& host)
+{
+    const int pages = static_cast<int>(state.range(0));
+    const std::string& project = Project(pages);
+    if (project.empty()) {
+        state.SkipWithError("cannot make the project");
+        return;
+    }
+    const std::string site = Folder() + "/out-" + name + "-" + std::to_string(pages);
+    double total = 0, peak = 0, reference = 0, referenceSynced = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        std::error_code ec;
+        fs::remove_all(site, ec);
+        const RunResult r = Run({host, "publish", project, site});
+        if (r.seconds < 0) {
+            state.SkipWithError("the host failed");
+            return;
+        }
+        state.SetIterationTime(r.seconds);
+        const auto files = SiteFiles(site);
+        double refSeconds[2];
+        for (int sync = 0; sync < 2; ++sync) {
+            const std::string ref = site + "-ref";
+            fs::remove_all(ref, ec);
+            fs::create_directories(ref);
+            refSeconds[sync] = WriteSafely(files, ref, sync == 1);
+            if (refSeconds[sync] <= 0) {
+                state.SkipWithError("the reference writer failed");
+                return;
+            }
+        }
+        total += r.seconds;
+        reference += refSeconds[0];
+        referenceSynced += refSeconds[1];
+        peak = std::max(peak, r.peakBytes);
+        ++runs;
+    }
+    const double perPage = total / runs / pages;
+    state.counters["ms_per_page"] = perPage * 1e3;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["vs_reference"] = total / reference;
+    state.counters["vs_synced_reference"] = total / referenceSynced;
+    if (pages == 100)
+        g_perPageAt100[name] = perPage;
+    else if (g_perPageAt100.count(name))
+        state.counters["per_page_vs_100"] = perPage / g_perPageAt100[name];
+}
+
+const bool kRegistered = [] {
+    std::vector<std::pair<std::string, std::string>> hosts{{"this", ThisHost()}};
+    long baseMax = 1000;
+    if (const char* base = std::getenv("TD_BASE_HOST"); base && *base)
+        hosts.emplace_back("base", base);
+    if (const char* max = std::getenv("TD_BASE_MAX_PAGES"); max && *max)
+        baseMax = std::strtol(max, nullptr, 10);
+    for (const auto& [name, path] : hosts)
+        for (int pages : {100, 1000, 5000}) {
+            if (name == "base" && pages > baseMax)
+                continue;
+            benchmark::RegisterBenchmark(("BM_Publish/" + name).c_str(), Publish, name, path)
+                ->Arg(pages)
+                ->UseManualTime()
+                ->Iterations(pages >= 5000 ? 1 : 3)
+                ->Unit(benchmark::kMillisecond);
+        }
+    return true;
+}();
+
+} // namespace

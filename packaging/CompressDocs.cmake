@@ -1,0 +1,11 @@
+# Run by CPack on the staged tree: manual pages and the change log compressed as Debian wants.
+file(GLOB_RECURSE docs ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*.1 ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/changelog)
+if(NOT docs)
+  message(FATAL_ERROR "no manual page staged in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
+foreach(file ${docs})
+  execute_process(COMMAND gzip -9nf ${file} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "gzip ${file} failed")
+  endif()
+endforeach()
