@@ -57,7 +57,8 @@ void Pick(QWidget* window, int id, int index)
     ASSERT_TRUE(WaitFor([&] { return view->isVisible(); }));
     QModelIndex mi = view->model()->index(index, combo->modelColumn(), view->rootIndex());
     view->scrollTo(mi);
-    QRect r = view->visualRect(mi);
+    // The part of the entry the list shows: a narrow box's entries may reach past its right edge.
+    const QRect r = view->visualRect(mi).intersected(view->viewport()->rect());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
     WaitFor([&] { return !view->isVisible(); });
 }

@@ -817,3 +817,101 @@ TEST(GeneralPage, AddShowsTheNewEntry)
 }
 
 } // namespace
+
+namespace {
+
+// Up, Down, <<, >> as "UDLR", a '-' for each one disabled.
+std::string MoveButtons(const PageRun& p)
+{
+    std::string got;
+    got += p.Enabled(kUp) ? 'U' : '-';
+    got += p.Enabled(kDown) ? 'D' : '-';
+    got += p.Enabled(kLeft) ? 'L' : '-';
+    got += p.Enabled(kRight) ? 'R' : '-';
+    return got;
+}
+
+// After Paste nothing is selected, so no move applies; a selection in the pasted tree then
+// sets the buttons as it does in any other.
+TEST(GeneralPage, MoveButtonsFollowTheSelectionAfterPaste)
+{
+    QGuiApplication::clipboard()->clear();
+    PageRun copier;
+    copier.Run("A B(x y) C", [](PageRun& p) { Click(p.window, kCopy); }, IDCANCEL);
+    const struct {
+        const char* select;
+        const char* want;
+    } cases[] = {{"A", "-D--"}, {"B", "UD-R"}, {"C", "U--R"}, {"x", "-DL-"}, {"y", "U-LR"}};
+    PageRun r;
+    std::string afterPaste;
+    std::vector<std::string> got;
+    r.Run("P(Q R)", [&](PageRun& p) {
+        p.Select("R"); // Up, << and >> enabled before the paste
+        Click(p.window, kPaste);
+        afterPaste = MoveButtons(p);
+        for (const auto& c : cases) {
+            p.Select(c.select);
+            got.push_back(MoveButtons(p));
+        }
+    });
+    EXPECT_EQ(afterPaste, "----");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(got.at(i), cases[i].want) << cases[i].select;
+    EXPECT_EQ(r.Stored(), "A B(x y) C");
+}
+
+// Delete stands for the Delete button only while the tree has the focus: on a button it is
+// that button's key, and deletes nothing.
+TEST(GeneralPage, DeleteKeyOnAButtonDeletesNothing)
+{
+    PageRun r;
+    std::string onButton, inTree;
+    bool focused = true;
+    r.Run("A B C", [&](PageRun& p) {
+        p.Select("B");
+        for (int id : {kAdd, kUp, kCopy}) {
+            Control(p.window, id)->setFocus();
+            focused = focused && QApplication::focusWidget() == Control(p.window, id);
+            Key(p.window, Qt::Key_Delete);
+        }
+        onButton = p.Shown();
+        p.tree->setFocus();
+        Key(p.tree, Qt::Key_Delete);
+        inTree = p.Shown();
+    });
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(onButton, "A B C");
+    EXPECT_EQ(inTree, "A C");
+    EXPECT_EQ(r.Stored(), "A C");
+}
+
+// Each way of folding an item up, checked at once: "Menu" never shows collapsed.
+TEST(GeneralPage, MenuRefusesEveryCollapse)
+{
+    const struct {
+        const char* name;
+        std::function<void(PageRun&, QPoint)> act;
+    } cases[] = {
+        {"Left", [](PageRun& p, QPoint) { Key(p.tree, Qt::Key_Left); }},
+        {"Minus", [](PageRun& p, QPoint) { Key(p.tree, Qt::Key_Minus); }},
+        {"double-click", [](PageRun& p, QPoint at) { DoubleClick(p.tree->viewport(), at); }},
+        {"collapse call", [](PageRun& p, QPoint) { p.tree->collapseItem(p.tree->topLevelItem(0)); }},
+    };
+    for (const auto& c : cases) {
+        PageRun r;
+        bool open = false, childrenShown = false;
+        r.Run("A(B) C", [&](PageRun& p) {
+            QTreeWidgetItem* top = p.tree->topLevelItem(0);
+            const QPoint at = p.tree->visualItemRect(top).center();
+            QTest::mouseClick(p.tree->viewport(), Qt::LeftButton, {}, at);
+            c.act(p, at);
+            open = top->isExpanded();
+            childrenShown = p.tree->visualItemRect(top->child(0)).isValid();
+        });
+        EXPECT_TRUE(open) << c.name;
+        EXPECT_TRUE(childrenShown) << c.name;
+        EXPECT_EQ(r.Stored(), "A(B) C") << c.name;
+    }
+}
+
+} // namespace

@@ -524,3 +524,35 @@ TEST(MenuItemDialog, KeyboardFollowsTheTemplate)
         Key(w, Qt::Key_Escape);
     });
 }
+
+namespace {
+
+// Each entry of the smartlink list and the link it stands for, both ways: a stored link opens
+// on its entry and comes back unchanged, and picking the entry gives that link.
+TEST(MenuItemDialog, EverySmartLinkAndItsEntry)
+{
+    const char16_t* const links[] = {u"smartlink://parent", u"smartlink://child",  u"smartlink://next",
+                                     u"smartlink://previous", u"smartlink://back", u"smartlink://close",
+                                     u"smartlink://print",  u"smartlink://reload"};
+    for (int i = 0; i < static_cast<int>(std::size(links)); ++i) {
+        SCOPED_TRACE(CString(links[i]).ToUtf8());
+        Link stored(links[i]);
+        int opened = -1;
+        stored.Run([&](QWidget* w) {
+            opened = Index(w, IDC_SMART);
+            Click(w, IDOK);
+        });
+        EXPECT_EQ(opened, i);
+        EXPECT_EQ(stored.dlg.m_strUrl, CString(links[i]));
+
+        // Picked from another smartlink, so that every entry is a change of selection.
+        Link picked(links[(i + 1) % std::size(links)]);
+        picked.Run([&](QWidget* w) {
+            Pick(w, IDC_SMART, i);
+            Click(w, IDOK);
+        });
+        EXPECT_EQ(picked.dlg.m_strUrl, CString(links[i]));
+    }
+}
+
+} // namespace

@@ -243,3 +243,68 @@ TEST(PropertySheet, KeysStepThroughThePages)
 }
 
 } // namespace
+
+namespace {
+
+// A page shown again shows what the exchange made of its value when it was left, not the text
+// as typed.
+TEST(PropertySheet, PageShownAgainShowsItsExchangedValue)
+{
+    Sheet s;
+    QString shownAgain;
+    EXPECT_EQ(s.Run([&](QWidget* w) {
+        Type(w, 30, " 012");
+        QTest::mouseClick(Tabs(w), Qt::LeftButton, {}, Tabs(w)->tabRect(1).center());
+        QTest::mouseClick(Tabs(w), Qt::LeftButton, {}, Tabs(w)->tabRect(0).center());
+        shownAgain = ControlAs<QLineEdit>(w, 30)->text();
+        Click(w, IDOK);
+    }), IDOK);
+    EXPECT_EQ(shownAgain, QStringLiteral("12"));
+    EXPECT_EQ(s.numbers.m_nValue, 12);
+}
+
+class CRefusingPage : public CTextPage {
+public:
+    bool m_bRefuse = true;
+    BOOL OnApply() override
+    {
+        if (m_bRefuse) {
+            g_log.push_back("texts refused");
+            return FALSE;
+        }
+        return CTextPage::OnApply();
+    }
+};
+
+// OK with a page that refuses to apply while another is shown: the sheet stays and brings the
+// refusing page forward, so that the user sees what to mend.
+TEST(PropertySheet, HiddenPageThatRefusesApplyIsBroughtForward)
+{
+    g_log.clear();
+    CNumberPage numbers;
+    CRefusingPage refusing;
+    CPropertySheet sheet(u"Sheet");
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.AddPage(&numbers);
+    sheet.AddPage(&refusing);
+    int tabAfterOk = -1;
+    bool shownAfterOk = false, openAfterOk = false;
+    OnNextModal([&](QWidget* w) {
+        QTest::mouseClick(Tabs(w), Qt::LeftButton, {}, Tabs(w)->tabRect(1).center());
+        QTest::mouseClick(Tabs(w), Qt::LeftButton, {}, Tabs(w)->tabRect(0).center());
+        Click(w, IDOK);
+        openAfterOk = w->isVisible() && QApplication::activeModalWidget() == w;
+        tabAfterOk = Tabs(w)->currentIndex();
+        shownAfterOk = refusing.GetWidget()->isVisible() && !numbers.GetWidget()->isVisible();
+        refusing.m_bRefuse = false;
+        Click(w, IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(tabAfterOk, 1);
+    EXPECT_TRUE(shownAfterOk);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "texts refused"), 1);
+    EXPECT_EQ(g_log.back(), "texts ok");
+}
+
+} // namespace

@@ -229,3 +229,70 @@ TEST(SelectPage, KeyboardStartsInTheTree)
     ASSERT_NE(p.dlg.m_pSelected, nullptr);
     EXPECT_EQ(p.dlg.m_pSelected->GetAttribute(u"url"), CString(u"./index.html"));
 }
+
+namespace {
+
+// The dialog's result as it stands, read before anything else can end the dialog.
+class CResultProbe : public CSelectPageDialog {
+public:
+    using CSelectPageDialog::m_nModalResult;
+};
+
+// A folder is never the dialog's result: double-clicked or chosen with Enter, the dialog does
+// not end, and closing it then is a Cancel.
+TEST(SelectPage, AFolderDoubleClickedOrEnteredIsNoResult)
+{
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Enter" : "double-click");
+        CXmlDocument site;
+        site.Parse(kSite);
+        CResultProbe dlg;
+        dlg.m_pSiteTree = &site;
+        int result = 0;
+        OnNextModal([&](QWidget* w) {
+            auto* tree = ControlAs<QTreeWidget>(w, IDC_PAGE_TREE);
+            QTreeWidgetItem* folder = tree->findItems(QStringLiteral("Products"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+            ASSERT_NE(folder, nullptr);
+            if (byKey) {
+                tree->setCurrentItem(folder);
+                tree->setFocus();
+                Key(w, Qt::Key_Return);
+            } else {
+                DoubleClick(tree->viewport(), tree->visualItemRect(folder).center());
+            }
+            result = dlg.m_nModalResult;
+            Key(w, Qt::Key_Escape);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(result, -1); // not ended
+    }
+}
+
+// "Web Site" closed and opened again is no folder of the user's: the one opened before it is
+// still what the next run opens.
+TEST(SelectPage, ReopeningTheTopKeepsTheRememberedFolder)
+{
+    AfxGetApp()->WriteProfileString(u"Settings", u"LastExpanded", nullptr);
+    {
+        Picker p;
+        OnNextModal([&](QWidget* w) {
+            QTreeWidget* tree = p.Tree(w);
+            tree->expandItem(p.Item(p.Find(u"About")));
+            tree->collapseItem(tree->topLevelItem(0));
+            tree->expandItem(tree->topLevelItem(0));
+            Key(w, Qt::Key_Escape);
+        });
+        p.dlg.DoModal();
+        EXPECT_EQ(p.Last(), CString(u"About"));
+    }
+    Picker p;
+    bool opened = false;
+    OnNextModal([&](QWidget* w) {
+        opened = p.dlg.m_tree.GetItemState(p.Find(u"About"), TVIS_EXPANDED) & TVIS_EXPANDED;
+        Key(w, Qt::Key_Escape);
+    });
+    p.dlg.DoModal();
+    EXPECT_TRUE(opened);
+}
+
+} // namespace

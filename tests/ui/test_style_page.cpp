@@ -357,3 +357,29 @@ TEST(StylePageTest, TheContrastOfTheColoursIsToldAsTheyChange)
     EXPECT_EQ(page.m_clrBackgroundHover, RGB(0, 0, 0));
     EXPECT_EQ(page.m_clrText, in.clrText);
 }
+
+namespace {
+
+// Every entry of the size list, the first and the last and the two-digit ones, gives its size,
+// picked as a user picks it, and OK keeps the last one picked.
+TEST(StylePageTest, EverySizeEntryGivesItsSize)
+{
+    const int sizes[] = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 24, 26, 28, 32, 36, 40, 48, 56, 64, 72, 80, 96};
+    CStylePage page;
+    NewObject().Into(page);
+    std::vector<int> got;
+    RunSheet(page, [&](CPropertySheet& sheet) {
+        for (int i = static_cast<int>(std::size(sizes)) - 1; i >= 0; --i) {
+            Pick(page.GetWidget(), 5042, i);
+            got.push_back(page.m_nFontSize);
+        }
+        Pick(page.GetWidget(), 5042, 3);
+        sheet.PressButton(PSBTN_OK);
+    });
+    ASSERT_EQ(got.size(), std::size(sizes));
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], sizes[std::size(sizes) - 1 - i]);
+    EXPECT_EQ(page.m_nFontSize, 9);
+}
+
+} // namespace

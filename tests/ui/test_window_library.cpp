@@ -758,3 +758,113 @@ TEST(Shell, OpenSaysWhichFileItCouldNotOpenAndWhy)
         }
     }
 }
+
+#include <QTimer>
+
+#include <climits>
+
+namespace {
+
+// Exchanges one whole number, signed or not, with the count's edit.
+class CNumberDialog : public CTestDialog {
+public:
+    bool m_bUnsigned = false;
+    UINT m_uValue = 0;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        if (m_bUnsigned)
+            DDX_Text(pDX, 11, m_uValue);
+        else
+            DDX_Text(pDX, 11, m_nCount);
+    }
+};
+
+// Answers every message box that opens while it lives, and keeps their texts; a box that a
+// case did not expect then fails the case instead of waiting for a user.
+class CBoxAnswerer {
+public:
+    QStringList texts;
+    CBoxAnswerer()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                Key(box, Qt::Key_Return);
+            }
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+// The ends of both ranges and one past them, typed and given; the shown text of the largest.
+TEST(Dialog, IntegerExchangeAtTheEndsOfItsRange)
+{
+    const struct {
+        bool isUnsigned;
+        const char* typed;
+        bool taken;
+        long long value;
+    } cases[] = {
+        {false, "2147483647", true, INT_MAX},     {false, "2147483648", false, 0},
+        {false, "-2147483648", true, INT_MIN},    {false, "-2147483649", false, 0},
+        {true, "4294967295", true, UINT_MAX},     {true, "4294967296", false, 0},
+        {true, "0", true, 0},                     {true, "-1", false, 0},
+        {false, "99999999999999999999", false, 0}, {true, "99999999999999999999", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CNumberDialog dlg;
+        dlg.m_bUnsigned = c.isUnsigned;
+        dlg.m_nCount = INT_MIN;
+        dlg.m_uValue = UINT_MAX;
+        QString shown;
+        BOOL taken = FALSE;
+        QStringList asked;
+        OnNextModal([&](QWidget* w) {
+            shown = ControlAs<QLineEdit>(w, 11)->text();
+            Type(w, 11, QString::fromUtf8(c.typed));
+            CBoxAnswerer answerer;
+            taken = dlg.UpdateData(TRUE);
+            asked = answerer.texts;
+            Key(w, Qt::Key_Escape);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(shown, c.isUnsigned ? QStringLiteral("4294967295") : QStringLiteral("-2147483648"));
+        EXPECT_EQ(bool(taken), c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_EQ(c.isUnsigned ? static_cast<long long>(dlg.m_uValue) : dlg.m_nCount, c.value);
+        } else {
+            EXPECT_EQ(asked, QStringList(c.isUnsigned ? QStringLiteral("Please enter a positive integer.")
+                                                      : QStringLiteral("Please enter an integer.")));
+        }
+    }
+}
+
+// The average letter width is rounded to the nearest pixel: faces of the stand-in family whose
+// 52 letters at 96 dots per inch fall on either side of a half (Liberation Sans at 8 points
+// does not: its average is 6.4, and 12 / 2 and 13 / 2 both give 6).
+TEST(DialogTemplate, BaseUnitsRoundTheAverageWidth)
+{
+    const struct {
+        const char16_t* face;
+        int points;
+        LONG cx, cy;
+    } cases[] = {
+        {u"Liberation Serif", 9, 7, 14},       // 353 / 52 = 6.79
+        {u"Liberation Serif", 10, 7, 15},      // 384 / 52 = 7.38
+        {u"Liberation Sans Narrow", 9, 6, 14}, // 297 / 52 = 5.71
+        {u"Liberation Sans Narrow", 8, 5, 12}, // 285 / 52 = 5.48
+        {u"Liberation Mono", 8, 7, 12},        // 364 / 52 = 7
+    };
+    for (const auto& c : cases) {
+        const SIZE units = TdDialogBaseUnits(c.face, c.points);
+        EXPECT_EQ(units.cx, c.cx) << CString(c.face).ToUtf8() << " " << c.points;
+        EXPECT_EQ(units.cy, c.cy) << CString(c.face).ToUtf8() << " " << c.points;
+    }
+}

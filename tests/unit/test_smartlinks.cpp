@@ -111,3 +111,17 @@ TEST(Smartlinks, FirstPageIsHomeWithoutAnIndexPage)
 }
 
 } // namespace
+
+namespace {
+
+// "parent" climbs past every folder between the page and the page above it, however many.
+TEST(Smartlinks, ParentPastTwoNestedFolders)
+{
+    const char* site = R"(<site><page name="top" url="./top.html">
+<page name="up" url="./up.html"><folder name="a"><folder name="b">
+<page name="here" url="./here.html" current_page="true"/>
+</folder></folder></page></page></site>)";
+    EXPECT_EQ(ResolveSmartlink("smartlink://parent", kPages, 1, site), "./up.html");
+}
+
+} // namespace
