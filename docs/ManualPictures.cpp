@@ -2,6 +2,8 @@
 //   tdpictures OUTDIR
 // Each picture is the window as the user sees it, on an object with its default menu: on an X
 // display, what the screen shows in the window's rectangle; offscreen, the window's own picture.
+#include "31781-style.h"
+#include "31782-general.h"
 #include "SitewrightExtension.h"
 #include "SelectPageDialog.h"
 
@@ -114,7 +116,7 @@ int main(int argc, char** argv)
                 Save(sheet, "style.png");
                 // The palette of the Background colour button, open below it.
                 const QList<QWidget*> before = QApplication::topLevelWidgets();
-                Press(sheet, 153);
+                Press(sheet, IDC_COLOR_BACKGROUND);
                 QApplication::processEvents();
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->isVisible() && w != sheet && !before.contains(w)) {
@@ -130,7 +132,7 @@ int main(int argc, char** argv)
             Press(link, 2);
             QTimer::singleShot(0, finish);
         });
-        Press(sheet, 5027);
+        Press(sheet, IDC_ADD);
     });
     object.Properties(nullptr);
 

@@ -1,4 +1,5 @@
 #include "GeneralPage.h"
+#include "31782-general.h"
 
 #include "MenuBarItem.h"
 #include "MenuClipboard.h"
@@ -9,16 +10,6 @@
 
 namespace {
 
-constexpr int IDC_ADD = 5027;
-constexpr int IDC_EDIT = 5028;
-constexpr int IDC_DELETE = 5029;
-constexpr int IDC_MOVE_UP = 5037;
-constexpr int IDC_MOVE_DOWN = 5038;
-constexpr int IDC_TREE = 345;
-constexpr int IDC_MOVE_LEFT = 1242;
-constexpr int IDC_MOVE_RIGHT = 1243;
-constexpr int IDC_COPY = 606;
-constexpr int IDC_PASTE = 1182;
 constexpr int IDI_MENU = 235;
 constexpr int IDI_ITEM = 236;
 constexpr WPARAM kKeyF2 = 0x71;

@@ -1,22 +1,11 @@
 #include "MenuItemDialog.h"
+#include "31784-menu-item.h"
 
 #include "SelectPageDialog.h"
 #include "SiteWalk.h"
 
 namespace {
 
-constexpr int IDC_TEXT = 142;
-constexpr int IDC_LINK_TYPE = 148;
-constexpr int IDC_ROW_LABEL = 5051;
-constexpr int IDC_URL = 5040;
-constexpr int IDC_PAGE = 434;
-constexpr int IDC_FILENAME = 127;
-constexpr int IDC_SMARTLINK = 692;
-constexpr int IDC_BOOKMARK = 265;
-constexpr int IDC_SELECT = 192;
-constexpr int IDC_BROWSE = 128;
-constexpr int IDC_TARGET = 689;
-constexpr int IDC_VALUE = 5018;
 
 // The smartlink actions, in the order of list 692.
 const WCHAR* const kSmartLinks[] = {u"parent", u"child", u"next", u"previous",

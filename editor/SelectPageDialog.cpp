@@ -1,4 +1,5 @@
 #include "SelectPageDialog.h"
+#include "31716-select-page.h"
 
 #include "SiteWalk.h"
 

@@ -6,7 +6,6 @@
 #include "XmlDocument.h"
 
 constexpr UINT IDD_SELECT_PAGE = 31716;
-constexpr int IDC_PAGE_TREE = 1006;
 // What the link dialog's Page box shows before a page is chosen; the picker ignores it.
 inline constexpr WCHAR kSelectPagePrompt[] = u"Click 'Select' to choose a page";
 

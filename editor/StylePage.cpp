@@ -1,4 +1,5 @@
 #include "StylePage.h"
+#include "31781-style.h"
 #include "Contrast.h"
 
 namespace {
@@ -20,8 +21,8 @@ int TextToInt(const CString& str)
 IMPLEMENT_DYNAMIC(CStylePage, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CStylePage, CPropertyPage)
-    ON_CBN_SELCHANGE(5043, OnSelChangeFontName)
-    ON_CBN_SELCHANGE(5042, OnSelChangeFontSize)
+    ON_CBN_SELCHANGE(IDC_FONT_NAME, OnSelChangeFontName)
+    ON_CBN_SELCHANGE(IDC_FONT_SIZE, OnSelChangeFontSize)
     ON_MESSAGE(UWM_COLOR_CHANGED, OnColorChanged)
     ON_MESSAGE(UWM_COLOR_ENDOK, OnColorEnded)
     ON_MESSAGE(UWM_COLOR_ENDCANCEL, OnColorEnded)
@@ -34,38 +35,38 @@ CStylePage::~CStylePage() = default;
 void CStylePage::DoDataExchange(CDataExchange* pDX)
 {
     CPropertyPage::DoDataExchange(pDX);
-    DDX_Control(pDX, 152, m_btnIcon);
-    DDX_Control(pDX, 155, m_btnBorder);
-    DDX_Control(pDX, 154, m_btnTriggerBackground);
-    DDX_Control(pDX, 5081, m_spinBorderWidth);
-    DDX_Control(pDX, 5083, m_spinBorderRadius);
-    DDX_Control(pDX, 5079, m_spinIconSize);
-    DDX_Control(pDX, 153, m_btnBackground);
-    DDX_Control(pDX, 150, m_btnBackgroundHover);
-    DDX_Control(pDX, 149, m_btnText);
-    DDX_Control(pDX, 151, m_btnTextHover);
-    DDX_Control(pDX, 5042, m_cbFontSize);
-    DDX_Control(pDX, 5043, m_cbFontName);
-    DDX_CBIndex(pDX, 276, m_nFontStyle);
-    DDX_Control(pDX, 5069, m_spinPaddingTop);
-    DDX_Control(pDX, 5067, m_spinPaddingRight);
-    DDX_Control(pDX, 5065, m_spinPaddingLeft);
-    DDX_Control(pDX, 5071, m_spinPaddingBottom);
-    DDX_Text(pDX, 5070, m_nPaddingBottom);
-    DDX_Text(pDX, 5062, m_nPaddingLeft);
-    DDX_Text(pDX, 5066, m_nPaddingRight);
-    DDX_Text(pDX, 5068, m_nPaddingTop);
-    DDX_CBIndex(pDX, 277, m_nAnimation);
-    DDX_Text(pDX, 5078, m_nIconSize);
-    DDX_Text(pDX, 5082, m_nBorderRadius);
-    DDX_Text(pDX, 5080, m_nBorderWidth);
-    DDX_PickerColor(pDX, 150, m_clrBackgroundHover);
-    DDX_PickerColor(pDX, 153, m_clrBackground);
-    DDX_PickerColor(pDX, 151, m_clrTextHover);
-    DDX_PickerColor(pDX, 149, m_clrText);
-    DDX_PickerColor(pDX, 152, m_clrIcon);
-    DDX_PickerColor(pDX, 155, m_clrBorder);
-    DDX_PickerColor(pDX, 154, m_clrTriggerBackground);
+    DDX_Control(pDX, IDC_COLOR_ICON, m_btnIcon);
+    DDX_Control(pDX, IDC_COLOR_BORDER, m_btnBorder);
+    DDX_Control(pDX, IDC_COLOR_TRIGGER_BACKGROUND, m_btnTriggerBackground);
+    DDX_Control(pDX, IDC_SPIN_BORDER_WIDTH, m_spinBorderWidth);
+    DDX_Control(pDX, IDC_SPIN_BORDER_RADIUS, m_spinBorderRadius);
+    DDX_Control(pDX, IDC_SPIN_ICON_SIZE, m_spinIconSize);
+    DDX_Control(pDX, IDC_COLOR_BACKGROUND, m_btnBackground);
+    DDX_Control(pDX, IDC_COLOR_BACKGROUND_HOVER, m_btnBackgroundHover);
+    DDX_Control(pDX, IDC_COLOR_TEXT, m_btnText);
+    DDX_Control(pDX, IDC_COLOR_TEXT_HOVER, m_btnTextHover);
+    DDX_Control(pDX, IDC_FONT_SIZE, m_cbFontSize);
+    DDX_Control(pDX, IDC_FONT_NAME, m_cbFontName);
+    DDX_CBIndex(pDX, IDC_FONT_STYLE, m_nFontStyle);
+    DDX_Control(pDX, IDC_SPIN_PADDING_TOP, m_spinPaddingTop);
+    DDX_Control(pDX, IDC_SPIN_PADDING_RIGHT, m_spinPaddingRight);
+    DDX_Control(pDX, IDC_SPIN_PADDING_LEFT, m_spinPaddingLeft);
+    DDX_Control(pDX, IDC_SPIN_PADDING_BOTTOM, m_spinPaddingBottom);
+    DDX_Text(pDX, IDC_PADDING_BOTTOM, m_nPaddingBottom);
+    DDX_Text(pDX, IDC_PADDING_LEFT, m_nPaddingLeft);
+    DDX_Text(pDX, IDC_PADDING_RIGHT, m_nPaddingRight);
+    DDX_Text(pDX, IDC_PADDING_TOP, m_nPaddingTop);
+    DDX_CBIndex(pDX, IDC_ANIMATION, m_nAnimation);
+    DDX_Text(pDX, IDC_ICON_SIZE, m_nIconSize);
+    DDX_Text(pDX, IDC_BORDER_RADIUS, m_nBorderRadius);
+    DDX_Text(pDX, IDC_BORDER_WIDTH, m_nBorderWidth);
+    DDX_PickerColor(pDX, IDC_COLOR_BACKGROUND_HOVER, m_clrBackgroundHover);
+    DDX_PickerColor(pDX, IDC_COLOR_BACKGROUND, m_clrBackground);
+    DDX_PickerColor(pDX, IDC_COLOR_TEXT_HOVER, m_clrTextHover);
+    DDX_PickerColor(pDX, IDC_COLOR_TEXT, m_clrText);
+    DDX_PickerColor(pDX, IDC_COLOR_ICON, m_clrIcon);
+    DDX_PickerColor(pDX, IDC_COLOR_BORDER, m_clrBorder);
+    DDX_PickerColor(pDX, IDC_COLOR_TRIGGER_BACKGROUND, m_clrTriggerBackground);
 }
 
 BOOL CStylePage::OnInitDialog()

@@ -12,8 +12,6 @@ class CStylePage : public CPropertyPage {
     DECLARE_DYNAMIC(CStylePage)
 public:
     enum { IDD = 31781 };
-    // The two read-only lines below the colours that tell how readable they are.
-    enum { IDC_CONTRAST_TEXT = 5090, IDC_CONTRAST_HOVER = 5091 };
 
     CStylePage();
     ~CStylePage() override;

@@ -1,10 +1,7 @@
 #include "MenuClipboard.h"
+#include "31782-general.h" // the page whose Paste button follows the clipboard
 
 CLIPFORMAT g_cfMenuData = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"SWR_MENU_DATA"));
-
-namespace {
-constexpr int kPasteButtonId = 1182; // the General page's "&Paste"
-}
 
 BOOL CopyMenuToClipboard(CObject& data)
 {
@@ -50,6 +47,6 @@ void UpdatePasteButton(CWnd* page)
 {
     if (!page)
         return;
-    if (CWnd* button = page->GetDlgItem(kPasteButtonId))
+    if (CWnd* button = page->GetDlgItem(IDC_PASTE))
         button->EnableWindow(IsClipboardFormatAvailable(g_cfMenuData));
 }

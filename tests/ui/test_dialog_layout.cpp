@@ -1,6 +1,9 @@
 // The dialogs as a person reads them, from their pictures: group box titles on the frame line
 // with the controls clear below, labels level with the text of the field they name, one-line
 // labels that stay on one line, and only the window buttons a template asks for.
+#include "31781-style.h"
+#include "31782-general.h"
+#include "31784-menu-item.h"
 #include "MenuItemDialog.h"
 #include "SelectPageDialog.h"
 #include "SitewrightExtension.h"
@@ -180,26 +183,26 @@ TEST(DialogLayout, GroupBoxesAndLabelsGeometry)
         dlg.m_strText = u"Item1";
         OnNextModal([](QWidget* w) {
             ExpectGroupBoxesDrawnOnTheirTitle(w, 3);
-            ExpectLabelsLevel(w, {{"Te&xt:", 142}, {"&Link To:", 148}, {"&Page:", 434}, {"&Target:", 689}});
+            ExpectLabelsLevel(w, {{"Te&xt:", IDC_TEXT}, {"&Link To:", IDC_LINK_TYPE}, {"&Page:", IDC_PAGE}, {"&Target:", IDC_TARGET}});
             Key(w, Qt::Key_Escape);
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     }
     CSitewrightExtension object;
     OnNextModal([](QWidget* sheet) {
-        ExpectGroupBoxesDrawnOnTheirTitle(PageWith(sheet, 345), 1);
+        ExpectGroupBoxesDrawnOnTheirTitle(PageWith(sheet, IDC_TREE), 1);
         sheet->findChild<QTabBar*>()->setCurrentIndex(1);
         QWidget* style = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (style = PageWith(sheet, 5043)) && style->isVisible(); }));
+        ASSERT_TRUE(WaitFor([&] { return (style = PageWith(sheet, IDC_FONT_NAME)) && style->isVisible(); }));
         ExpectGroupBoxesDrawnOnTheirTitle(style, 2); // the trigger button's group is hidden
-        ExpectLabelsLevel(style, {{"Font:", 5043},
-                                  {"Size:", 5042},
-                                  {"Style:", 276},
-                                  {"Padding Left:", 5062},
-                                  {"Padding Right:", 5066},
-                                  {"Padding Top:", 5068},
-                                  {"Padding Bottom:", 5070},
-                                  {"Animation:", 277},
+        ExpectLabelsLevel(style, {{"Font:", IDC_FONT_NAME},
+                                  {"Size:", IDC_FONT_SIZE},
+                                  {"Style:", IDC_FONT_STYLE},
+                                  {"Padding Left:", IDC_PADDING_LEFT},
+                                  {"Padding Right:", IDC_PADDING_RIGHT},
+                                  {"Padding Top:", IDC_PADDING_TOP},
+                                  {"Padding Bottom:", IDC_PADDING_BOTTOM},
+                                  {"Animation:", IDC_ANIMATION},
                                   {"Background:", 0},
                                   {"Text:", 0},
                                   {"Background hover:", 0},

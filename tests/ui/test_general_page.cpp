@@ -1,5 +1,8 @@
 // The General page as a user drives it inside the property sheet: its buttons, its keys, drag
 // and drop with press, move and release, copy and paste; the menu it stores on OK is the check.
+#include "31716-select-page.h"
+#include "31782-general.h"
+#include "31784-menu-item.h"
 #include "GeneralPage.h"
 #include "MenuClipboard.h"
 #include "PropertySheet.h"
@@ -27,9 +30,6 @@ using namespace tdtest;
 
 namespace {
 
-constexpr int kTree = 345;
-constexpr int kAdd = 5027, kEdit = 5028, kDelete = 5029, kCopy = 606, kPaste = 1182;
-constexpr int kUp = 5037, kDown = 5038, kLeft = 1242, kRight = 1243;
 
 // Each item links to a page of its own name ("./A.html"). Texts here are built by appending:
 // operator+ on a literal draws a false overlap warning from GCC 12.
@@ -121,7 +121,7 @@ struct PageRun {
         sheet.AddPage(&page);
         OnNextModal([&](QWidget* sheetWindow) {
             window = WidgetOf(page);
-            tree = ControlAs<QTreeWidget>(window, kTree);
+            tree = ControlAs<QTreeWidget>(window, IDC_TREE);
             steps(*this);
             if (QApplication::activeModalWidget() == sheetWindow)
                 Click(sheetWindow, button);
@@ -207,7 +207,7 @@ TEST(GeneralPage, CancelKeepsTheCopyAsGiven)
     PageRun r;
     EXPECT_EQ(r.Run("A B", [](PageRun& p) {
         p.Select("A");
-        Click(p.window, kDelete);
+        Click(p.window, IDC_DELETE);
     }, IDCANCEL), IDCANCEL);
     EXPECT_EQ(r.Stored(), "A{reserved} B{reserved}");
 }
@@ -220,15 +220,15 @@ TEST(GeneralPage, MoveButtons)
         int button;
         const char* want; // the menu stored on OK
     } cases[] = {
-        {"A B C", "B", kUp, "B A C"},
-        {"A B C", "C", kUp, "A C B"},
-        {"A B C", "A", kDown, "B A C"},
-        {"A B C", "C", kDown, "A B C"}, // a last item does not move
-        {"A(B(x) C) D", "B", kLeft, "A(C) -B(x) D"},
-        {"A(B C(x))", "C", kLeft, "A(B) -C(x)"},
-        {"A -B(x)", "B", kRight, "A(-B(x))"},
-        {"A(x) B(y(z))", "B", kRight, "A(x -B(-y(z)))"},
-        {"A B", "A", kRight, "A B"}, // a first item has nothing to go into
+        {"A B C", "B", IDC_MOVE_UP, "B A C"},
+        {"A B C", "C", IDC_MOVE_UP, "A C B"},
+        {"A B C", "A", IDC_MOVE_DOWN, "B A C"},
+        {"A B C", "C", IDC_MOVE_DOWN, "A B C"}, // a last item does not move
+        {"A(B(x) C) D", "B", IDC_MOVE_LEFT, "A(C) -B(x) D"},
+        {"A(B C(x))", "C", IDC_MOVE_LEFT, "A(B) -C(x)"},
+        {"A -B(x)", "B", IDC_MOVE_RIGHT, "A(-B(x))"},
+        {"A(x) B(y(z))", "B", IDC_MOVE_RIGHT, "A(x -B(-y(z)))"},
+        {"A B", "A", IDC_MOVE_RIGHT, "A B"}, // a first item has nothing to go into
     };
     for (const auto& c : cases) {
         PageRun r;
@@ -258,7 +258,7 @@ TEST(GeneralPage, ButtonsFollowTheSelection)
     PageRun r;
     r.Run("A B(x y) C", [&](PageRun& p) {
         std::string atStart;
-        for (int id : {kAdd, kEdit, kDelete, kCopy})
+        for (int id : {IDC_ADD, IDC_EDIT, IDC_DELETE, IDC_COPY})
             EXPECT_TRUE(p.Enabled(id));
         for (const auto& c : cases) {
             if (std::string(c.select) == "Menu")
@@ -267,10 +267,10 @@ TEST(GeneralPage, ButtonsFollowTheSelection)
             else
                 p.Select(c.select);
             std::string got;
-            got += p.Enabled(kUp) ? 'U' : '-';
-            got += p.Enabled(kDown) ? 'D' : '-';
-            got += p.Enabled(kLeft) ? 'L' : '-';
-            got += p.Enabled(kRight) ? 'R' : '-';
+            got += p.Enabled(IDC_MOVE_UP) ? 'U' : '-';
+            got += p.Enabled(IDC_MOVE_DOWN) ? 'D' : '-';
+            got += p.Enabled(IDC_MOVE_LEFT) ? 'L' : '-';
+            got += p.Enabled(IDC_MOVE_RIGHT) ? 'R' : '-';
             EXPECT_EQ(got, c.want) << c.select;
         }
     });
@@ -302,13 +302,13 @@ TEST(GeneralPage, AddDeleteAndTheirKeys)
         std::function<void(PageRun&)> act;
         const char* want;
     } cases[] = {
-        {"A B", "", [](PageRun& p) { AnswerLinkDialog(); Click(p.window, kAdd); }, "A B Item1"},
-        {"item2 A(Item1)", "", [](PageRun& p) { AnswerLinkDialog(); Click(p.window, kAdd); }, "item2 A(Item1) Item3"},
-        {"A -B(x)", "B", [](PageRun& p) { AnswerLinkDialog(); Click(p.window, kAdd); }, "A B(x Item1)"},
+        {"A B", "", [](PageRun& p) { AnswerLinkDialog(); Click(p.window, IDC_ADD); }, "A B Item1"},
+        {"item2 A(Item1)", "", [](PageRun& p) { AnswerLinkDialog(); Click(p.window, IDC_ADD); }, "item2 A(Item1) Item3"},
+        {"A -B(x)", "B", [](PageRun& p) { AnswerLinkDialog(); Click(p.window, IDC_ADD); }, "A B(x Item1)"},
         {"A B", "B", [](PageRun& p) { AnswerLinkDialog(); Key(p.tree, Qt::Key_Insert); }, "A B(Item1)"},
-        {"A B(x) C", "B", [](PageRun& p) { Click(p.window, kDelete); }, "A C"},
+        {"A B(x) C", "B", [](PageRun& p) { Click(p.window, IDC_DELETE); }, "A C"},
         {"A B(x) C", "x", [](PageRun& p) { Key(p.tree, Qt::Key_Delete); }, "A B C"},
-        {"A B", "", [](PageRun& p) { Click(p.window, kDelete); }, "A B"},
+        {"A B", "", [](PageRun& p) { Click(p.window, IDC_DELETE); }, "A B"},
     };
     for (auto& c : cases) {
         PageRun r;
@@ -324,7 +324,6 @@ TEST(GeneralPage, AddDeleteAndTheirKeys)
 // Add and Edit through the link dialog: what it opens with, and what OK or Cancel leaves.
 TEST(GeneralPage, AddAndEditThroughTheLinkDialog)
 {
-    enum { kText = 142, kKind = 148, kUrl = 5040, kSelect = 192 };
     const auto pickAbout = [](QWidget* link) {
         OnNextModal([](QWidget* picker) {
             auto* pages = ControlAs<QTreeWidget>(picker, IDC_PAGE_TREE);
@@ -332,8 +331,8 @@ TEST(GeneralPage, AddAndEditThroughTheLinkDialog)
             ASSERT_NE(about, nullptr);
             DoubleClick(pages->viewport(), pages->visualItemRect(about).center());
         });
-        Pick(link, kKind, 1);
-        Click(link, kSelect);
+        Pick(link, IDC_LINK_TYPE, 1);
+        Click(link, IDC_SELECT);
     };
     struct Case {
         const char* name;
@@ -344,24 +343,24 @@ TEST(GeneralPage, AddAndEditThroughTheLinkDialog)
         const char* opened; // caption | text as the dialog opened
         const char* want;
     } cases[] = {
-        {"add typed", "", [](PageRun& p) { Click(p.window, kAdd); },
+        {"add typed", "", [](PageRun& p) { Click(p.window, IDC_ADD); },
          [](QWidget* d) {
-             Type(d, kText, QStringLiteral("Shop"));
-             Pick(d, kKind, 0);
-             Type(d, kUrl, QStringLiteral("https://example.com/shop"));
+             Type(d, IDC_TEXT, QStringLiteral("Shop"));
+             Pick(d, IDC_LINK_TYPE, 0);
+             Type(d, IDC_URL, QStringLiteral("https://example.com/shop"));
          },
          IDOK, "Add Menu Item|Item1", "A B(x) Shop{https://example.com/shop|}"},
         {"add to a page", "B", [](PageRun& p) { Key(p.tree, Qt::Key_Insert); }, pickAbout, IDOK,
          "Add Menu Item|Item1", "A B(x Item1{./about.html|})"},
-        {"add cancelled", "", [](PageRun& p) { Click(p.window, kAdd); },
-         [](QWidget* d) { Type(d, kText, QStringLiteral("Z")); }, IDCANCEL, "Add Menu Item|Item1", "A B(x)"},
+        {"add cancelled", "", [](PageRun& p) { Click(p.window, IDC_ADD); },
+         [](QWidget* d) { Type(d, IDC_TEXT, QStringLiteral("Z")); }, IDCANCEL, "Add Menu Item|Item1", "A B(x)"},
         {"edit typed", "B", [](PageRun& p) { Key(p.tree, Qt::Key_F2); },
-         [](QWidget* d) { Type(d, kText, QStringLiteral("Bee")); }, IDOK, "Edit Menu Item|B",
+         [](QWidget* d) { Type(d, IDC_TEXT, QStringLiteral("Bee")); }, IDOK, "Edit Menu Item|B",
          "A Bee{./B.html|_blank}(x)"},
         {"edit to a page by double-click", "", [](PageRun& p) { DoubleClick(p.tree->viewport(), p.At("x")); },
          pickAbout, IDOK, "Edit Menu Item|x", "A B(x{./about.html|_blank})"},
-        {"edit cancelled", "A", [](PageRun& p) { Click(p.window, kEdit); },
-         [](QWidget* d) { Type(d, kText, QStringLiteral("Z")); }, IDCANCEL, "Edit Menu Item|A", "A B(x)"},
+        {"edit cancelled", "A", [](PageRun& p) { Click(p.window, IDC_EDIT); },
+         [](QWidget* d) { Type(d, IDC_TEXT, QStringLiteral("Z")); }, IDCANCEL, "Edit Menu Item|A", "A B(x)"},
     };
     CXmlDocument site;
     site.Parse(u"<site><page name=\"index\" url=\"./index.html\" current_page=\"true\"/>"
@@ -375,7 +374,7 @@ TEST(GeneralPage, AddAndEditThroughTheLinkDialog)
                 p.Select(c.select);
             OnNextModal([&](QWidget* d) {
                 opened = d->windowTitle().toStdString() + "|" +
-                         ControlAs<QLineEdit>(d, kText)->text().toStdString();
+                         ControlAs<QLineEdit>(d, IDC_TEXT)->text().toStdString();
                 c.steps(d);
                 Click(d, c.button);
             });
@@ -395,11 +394,11 @@ TEST(GeneralPage, MenuStaysAndStaysOpen)
         QTreeWidgetItem* top = p.tree->topLevelItem(0);
         const QPoint at = p.tree->visualItemRect(top).center();
         QTest::mouseClick(p.tree->viewport(), Qt::LeftButton, {}, at);
-        Click(p.window, kDelete);
+        Click(p.window, IDC_DELETE);
         Key(p.tree, Qt::Key_Delete);
         Key(p.tree, Qt::Key_Left); // the key that folds an item up
         QTest::mouseDClick(p.tree->viewport(), Qt::LeftButton, {}, at);
-        for (int id : {kUp, kDown, kLeft, kRight})
+        for (int id : {IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_MOVE_LEFT, IDC_MOVE_RIGHT})
             QTest::mouseClick(Control(p.window, id), Qt::LeftButton);
         stillOpen = top->isExpanded();
         items = top->childCount();
@@ -441,14 +440,14 @@ TEST(GeneralPage, PasteFollowsTheClipboard)
     PageRun r;
     bool offAtStart = false, onWithAMenu = false, offWithText = false, onAgain = false;
     r.Run("A", [&](PageRun& p) {
-        offAtStart = !p.Enabled(kPaste);
+        offAtStart = !p.Enabled(IDC_PASTE);
         PutMenuBytes(MenuBytes({u"P", u"Q"}));
-        onWithAMenu = WaitFor([&] { return p.Enabled(kPaste); });
+        onWithAMenu = WaitFor([&] { return p.Enabled(IDC_PASTE); });
         QGuiApplication::clipboard()->setText(QStringLiteral("some text"));
-        offWithText = WaitFor([&] { return !p.Enabled(kPaste); });
+        offWithText = WaitFor([&] { return !p.Enabled(IDC_PASTE); });
         PutMenuBytes(MenuBytes({u"R"}));
-        onAgain = WaitFor([&] { return p.Enabled(kPaste); });
-        Click(p.window, kPaste);
+        onAgain = WaitFor([&] { return p.Enabled(IDC_PASTE); });
+        Click(p.window, IDC_PASTE);
     });
     EXPECT_TRUE(offAtStart);
     EXPECT_TRUE(onWithAMenu);
@@ -466,10 +465,10 @@ TEST(GeneralPage, CopyAndPaste)
     PageRun copier;
     bool pasteOffAtStart = false, pasteOnAfterCopy = false;
     copier.Run("A(B(C(D(E(F))))) G", [&](PageRun& p) {
-        pasteOffAtStart = !p.Enabled(kPaste);
+        pasteOffAtStart = !p.Enabled(IDC_PASTE);
         p.Select("B");
-        Click(p.window, kCopy);
-        pasteOnAfterCopy = p.Enabled(kPaste);
+        Click(p.window, IDC_COPY);
+        pasteOnAfterCopy = p.Enabled(IDC_PASTE);
     }, IDCANCEL);
     EXPECT_TRUE(pasteOffAtStart);
     EXPECT_TRUE(pasteOnAfterCopy);
@@ -484,7 +483,7 @@ TEST(GeneralPage, CopyAndPaste)
             if (byKey)
                 Key(p.tree, Qt::Key_V, Qt::ControlModifier);
             else
-                Click(p.window, kPaste);
+                Click(p.window, IDC_PASTE);
             nothingSelected = p.tree->selectedItems().isEmpty();
             shown = p.Shown();
         });
@@ -500,7 +499,7 @@ TEST(GeneralPage, CopyAndPaste)
         Key(p.tree, Qt::Key_C, Qt::ControlModifier);
     }, IDCANCEL);
     PageRun keyPaster;
-    keyPaster.Run("X", [](PageRun& p) { Click(p.window, kPaste); });
+    keyPaster.Run("X", [](PageRun& p) { Click(p.window, IDC_PASTE); });
     EXPECT_EQ(keyPaster.Stored(), "K(L)");
 }
 
@@ -532,7 +531,7 @@ TEST(GeneralPage, PasteOfDamagedOrEmptyDataLeavesTheTree)
                 if (byKey)
                     Key(p.tree, Qt::Key_V, Qt::ControlModifier);
                 else
-                    Click(p.window, kPaste);
+                    Click(p.window, IDC_PASTE);
                 WaitFor([&] { return QApplication::activeModalWidget() == p.window->window(); });
                 shown = p.Shown();
             });
@@ -583,7 +582,7 @@ TEST(GeneralPage, DragAndDrop)
             } else if (drop == "empty") {
                 at = p.Empty();
             } else if (drop == "outside") {
-                over = Control(p.window, kAdd);
+                over = Control(p.window, IDC_ADD);
                 at = over->rect().center();
             } else {
                 at = p.At(c.drop);
@@ -650,7 +649,7 @@ TEST(GeneralPage, DragShowsWhereItGoes)
         highlightOverC = p.page.m_tree.GetDropHilightItem() &&
                          p.page.m_tree.GetItemText(p.page.m_tree.GetDropHilightItem()) == u"C";
         arrowInTree = ::GetCursor() == ::LoadCursor(nullptr, IDC_ARROW);
-        QWidget* add = Control(p.window, kAdd);
+        QWidget* add = Control(p.window, IDC_ADD);
         PageRun::MoveTo(add, add->rect().center());
         noOutside = ::GetCursor() == ::LoadCursor(nullptr, IDC_NO);
         highlightGoneOutside = !p.page.m_tree.GetDropHilightItem();
@@ -658,7 +657,7 @@ TEST(GeneralPage, DragShowsWhereItGoes)
         PageRun::MoveTo(p.tree->viewport(), p.At("B"));
         PageRun::ReleaseAt(p.tree->viewport(), p.At("B"));
         releasedCapture = !::GetCapture();
-        buttonsForNewPlace = p.Enabled(kUp) && !p.Enabled(kDown) && p.Enabled(kLeft) && p.Enabled(kRight);
+        buttonsForNewPlace = p.Enabled(IDC_MOVE_UP) && !p.Enabled(IDC_MOVE_DOWN) && p.Enabled(IDC_MOVE_LEFT) && p.Enabled(IDC_MOVE_RIGHT);
     });
     EXPECT_TRUE(captured);
     EXPECT_TRUE(imageShown);
@@ -695,7 +694,7 @@ TEST(GeneralPage, LosingTheCaptureEndsTheDragWithoutAMove)
     r.Run("A B(x) C", [&](PageRun& p) {
         p.Press("A");
         PageRun::MoveTo(p.tree->viewport(), p.At("B"));
-        ::SetCapture(Control(p.window, kAdd) ? TdHandleFromWidget(Control(p.window, kAdd)) : nullptr);
+        ::SetCapture(Control(p.window, IDC_ADD) ? TdHandleFromWidget(Control(p.window, IDC_ADD)) : nullptr);
         ended = !p.page.m_bDragging && !CImageList::TdDragWindow() && !p.page.m_tree.GetDropHilightItem();
         ::ReleaseCapture();
         PageRun::ReleaseAt(p.tree->viewport(), p.At("B"));
@@ -781,7 +780,7 @@ TEST(GeneralPage, MnemonicsPressTheirButtons)
         Key(p.tree, Qt::Key_U, Qt::AltModifier); // Move &Up
         moved = WaitFor([&] { return p.Shown() == "A C B(x)"; });
         Key(p.tree, Qt::Key_C, Qt::AltModifier); // &Copy
-        copied = WaitFor([&] { return p.Enabled(kPaste); });
+        copied = WaitFor([&] { return p.Enabled(IDC_PASTE); });
         Key(p.tree, Qt::Key_Delete);
         Key(p.tree, Qt::Key_P, Qt::AltModifier); // &Paste
         pasted = WaitFor([&] { return p.Shown() == "A C B(x)"; });
@@ -809,7 +808,7 @@ TEST(GeneralPage, AddShowsTheNewEntry)
     PageRun r;
     r.Run(menu, [](PageRun& p) {
         AnswerLinkDialog();
-        Click(p.window, kAdd);
+        Click(p.window, IDC_ADD);
         QTreeWidgetItem* added = p.Item("Item1");
         ASSERT_NE(added, nullptr);
         EXPECT_TRUE(p.tree->viewport()->rect().contains(p.tree->visualItemRect(added)));
@@ -824,10 +823,10 @@ namespace {
 std::string MoveButtons(const PageRun& p)
 {
     std::string got;
-    got += p.Enabled(kUp) ? 'U' : '-';
-    got += p.Enabled(kDown) ? 'D' : '-';
-    got += p.Enabled(kLeft) ? 'L' : '-';
-    got += p.Enabled(kRight) ? 'R' : '-';
+    got += p.Enabled(IDC_MOVE_UP) ? 'U' : '-';
+    got += p.Enabled(IDC_MOVE_DOWN) ? 'D' : '-';
+    got += p.Enabled(IDC_MOVE_LEFT) ? 'L' : '-';
+    got += p.Enabled(IDC_MOVE_RIGHT) ? 'R' : '-';
     return got;
 }
 
@@ -837,7 +836,7 @@ TEST(GeneralPage, MoveButtonsFollowTheSelectionAfterPaste)
 {
     QGuiApplication::clipboard()->clear();
     PageRun copier;
-    copier.Run("A B(x y) C", [](PageRun& p) { Click(p.window, kCopy); }, IDCANCEL);
+    copier.Run("A B(x y) C", [](PageRun& p) { Click(p.window, IDC_COPY); }, IDCANCEL);
     const struct {
         const char* select;
         const char* want;
@@ -847,7 +846,7 @@ TEST(GeneralPage, MoveButtonsFollowTheSelectionAfterPaste)
     std::vector<std::string> got;
     r.Run("P(Q R)", [&](PageRun& p) {
         p.Select("R"); // Up, << and >> enabled before the paste
-        Click(p.window, kPaste);
+        Click(p.window, IDC_PASTE);
         afterPaste = MoveButtons(p);
         for (const auto& c : cases) {
             p.Select(c.select);
@@ -869,7 +868,7 @@ TEST(GeneralPage, DeleteKeyOnAButtonDeletesNothing)
     bool focused = true;
     r.Run("A B C", [&](PageRun& p) {
         p.Select("B");
-        for (int id : {kAdd, kUp, kCopy}) {
+        for (int id : {IDC_ADD, IDC_MOVE_UP, IDC_COPY}) {
             Control(p.window, id)->setFocus();
             focused = focused && QApplication::focusWidget() == Control(p.window, id);
             Key(p.window, Qt::Key_Delete);

@@ -1,5 +1,7 @@
 // The link dialog: taking stored links apart, the kinds and their layouts, targets,
 // bookmarks, the page picker and the file dialog it opens, and OK.
+#include "31716-select-page.h"
+#include "31784-menu-item.h"
 #include "MenuItemDialog.h"
 #include "SelectPageDialog.h"
 #include "UiTest.h"
@@ -33,11 +35,6 @@ const char16_t kSite[] =
     u"<page name=\"Home\" url=\"./index.html\" current_page=\"TRUE\"><bookmark name=\"top\"/></page>"
     u"<page name=\"About\" url=\"./about.html\"/>"
     u"</site>";
-
-enum : int {
-    IDC_TEXT = 142, IDC_KIND = 148, IDC_LABEL = 5051, IDC_URL = 5040, IDC_PAGE = 434, IDC_FILENAME = 127,
-    IDC_SMART = 692, IDC_BOOKMARK = 265, IDC_SELECT = 192, IDC_BROWSE = 128, IDC_TARGET = 689, IDC_VALUE = 5018,
-};
 
 struct Link {
     CXmlDocument site;
@@ -79,7 +76,7 @@ int Index(QWidget* w, int id)
 std::set<int> Shown(QWidget* w)
 {
     std::set<int> out;
-    for (int id : {IDC_URL, IDC_PAGE, IDC_FILENAME, IDC_SMART, IDC_SELECT, IDC_BROWSE})
+    for (int id : {IDC_URL, IDC_PAGE, IDC_FILENAME, IDC_SMARTLINK, IDC_SELECT, IDC_BROWSE})
         if (Control(w, id)->isVisible())
             out.insert(id);
     return out;
@@ -99,22 +96,22 @@ TEST(MenuItemDialog, GeometryAndPicture)
         ExpectTemplateGeometry(w, IDD_MENU_ITEM);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Menu Item"));
         // The entries of the template, the smart link one after the four kinds.
-        auto* kinds = ControlAs<QComboBox>(w, IDC_KIND);
+        auto* kinds = ControlAs<QComboBox>(w, IDC_LINK_TYPE);
         ASSERT_EQ(kinds->count(), 5);
         EXPECT_EQ(kinds->itemText(3), QStringLiteral("File"));
         EXPECT_EQ(kinds->itemText(4), QStringLiteral("Smart link"));
         EXPECT_EQ(ControlAs<QComboBox>(w, IDC_TARGET)->count(), 3);
         EXPECT_EQ(ControlAs<QComboBox>(w, IDC_VALUE)->itemText(3), QStringLiteral("_top"));
-        EXPECT_EQ(ControlAs<QComboBox>(w, IDC_SMART)->itemText(3), QStringLiteral("Previous Page "));
+        EXPECT_EQ(ControlAs<QComboBox>(w, IDC_SMARTLINK)->itemText(3), QStringLiteral("Previous Page "));
         // Every box is named by its label, the shared row by the row label as it reads now.
-        const std::pair<int, const char*> names[] = {{IDC_TEXT, "Text"},     {IDC_KIND, "Link To"},
+        const std::pair<int, const char*> names[] = {{IDC_TEXT, "Text"},     {IDC_LINK_TYPE, "Link To"},
                                                      {IDC_URL, "URL"},       {IDC_BOOKMARK, "Bookmark"},
                                                      {IDC_TARGET, "Target"}, {IDC_VALUE, "Value"},
                                                      {IDC_SELECT, "Select..."}};
         for (const auto& [id, name] : names)
             EXPECT_EQ(Control(w, id)->accessibleName(), QString::fromUtf8(name)) << id;
         SavePicture(w, QStringLiteral("menu-item"));
-        Pick(w, IDC_KIND, 1);
+        Pick(w, IDC_LINK_TYPE, 1);
         EXPECT_EQ(Control(w, IDC_PAGE)->accessibleName(), QStringLiteral("Page"));
         SavePicture(w, QStringLiteral("menu-item-page"));
         Key(w, Qt::Key_Escape);
@@ -123,7 +120,7 @@ TEST(MenuItemDialog, GeometryAndPicture)
 
 TEST(MenuItemDialog, StoredLinksOpenOnTheirKind)
 {
-    const std::set<int> web{IDC_URL}, page{IDC_PAGE, IDC_SELECT}, file{IDC_FILENAME, IDC_BROWSE}, smart{IDC_SMART};
+    const std::set<int> web{IDC_URL}, page{IDC_PAGE, IDC_SELECT}, file{IDC_FILENAME, IDC_BROWSE}, smart{IDC_SMARTLINK};
     const QString prompt = QString::fromUtf16(kSelectPagePrompt);
     const struct Case {
         const char16_t* url;
@@ -151,8 +148,8 @@ TEST(MenuItemDialog, StoredLinksOpenOnTheirKind)
         SCOPED_TRACE(CString(c.url).ToUtf8());
         Link l(c.url);
         EXPECT_EQ(l.Run([&](QWidget* w) {
-            EXPECT_EQ(Index(w, IDC_KIND), c.kind);
-            EXPECT_EQ(TextOf(w, IDC_LABEL), QString::fromUtf8(c.label));
+            EXPECT_EQ(Index(w, IDC_LINK_TYPE), c.kind);
+            EXPECT_EQ(TextOf(w, IDC_ROW_LABEL), QString::fromUtf8(c.label));
             EXPECT_EQ(Shown(w), c.shown);
             if (c.shown.count(IDC_PAGE)) {
                 EXPECT_EQ(TextOf(w, IDC_PAGE), c.pageBox);
@@ -169,7 +166,7 @@ TEST(MenuItemDialog, StoredLinksOpenOnTheirKind)
                 EXPECT_EQ(TextOf(w, IDC_FILENAME), QStringLiteral("C:\\docs\\a.pdf"));
             }
             if (c.kind == 4) {
-                EXPECT_EQ(Index(w, IDC_SMART), CString(c.url) == CString(u"smartlink://back") ? 4 : 0);
+                EXPECT_EQ(Index(w, IDC_SMARTLINK), CString(c.url) == CString(u"smartlink://back") ? 4 : 0);
             }
             Click(w, IDOK);
         }),
@@ -221,7 +218,7 @@ TEST(MenuItemDialog, AddStartsOnAPageAndTheTextGuardsOk)
     Link l(u"", u"", TRUE);
     l.Run([&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Add Menu Item"));
-        EXPECT_EQ(Index(w, IDC_KIND), 1);
+        EXPECT_EQ(Index(w, IDC_LINK_TYPE), 1);
         EXPECT_EQ(TextOf(w, IDC_PAGE), QString::fromUtf16(kSelectPagePrompt));
         EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Control(w, IDC_SELECT); }));
         EXPECT_TRUE(Enabled(w, IDOK));
@@ -241,15 +238,15 @@ TEST(MenuItemDialog, KindChanges)
     Link l(u"http://x.example/", u"_blank");
     l.Run([&](QWidget* w) {
         Type(w, IDC_URL, QStringLiteral("someone@example.com"));
-        Pick(w, IDC_KIND, 2);
+        Pick(w, IDC_LINK_TYPE, 2);
         EXPECT_EQ(TextOf(w, IDC_URL), QStringLiteral("mailto:"));
-        EXPECT_EQ(TextOf(w, IDC_LABEL), QStringLiteral("T&o:"));
+        EXPECT_EQ(TextOf(w, IDC_ROW_LABEL), QStringLiteral("T&o:"));
         EXPECT_EQ(Index(w, IDC_TARGET), 0);
         EXPECT_FALSE(Enabled(w, IDC_TARGET));
-        Pick(w, IDC_KIND, 0);
+        Pick(w, IDC_LINK_TYPE, 0);
         EXPECT_EQ(TextOf(w, IDC_URL), QStringLiteral("mailto:")); // the web kind keeps the link
         EXPECT_TRUE(Enabled(w, IDC_TARGET));
-        Pick(w, IDC_KIND, 3);
+        Pick(w, IDC_LINK_TYPE, 3);
         EXPECT_EQ(Shown(w), (std::set<int>{IDC_FILENAME, IDC_BROWSE}));
         EXPECT_EQ(TextOf(w, IDC_FILENAME), QString()); // kind 3 with nothing chosen
         Click(w, IDOK);
@@ -295,7 +292,7 @@ TEST(MenuItemDialog, SelectPageOpensThePicker)
         });
         Click(w, IDC_SELECT);
         EXPECT_EQ(TextOf(w, IDC_PAGE), QStringLiteral("products"));
-        EXPECT_EQ(Index(w, IDC_KIND), 1);
+        EXPECT_EQ(Index(w, IDC_LINK_TYPE), 1);
         auto* list = ControlAs<QComboBox>(w, IDC_BOOKMARK);
         EXPECT_EQ(list->count(), 3); // the chosen page's bookmarks
         EXPECT_EQ(list->currentIndex(), 0);
@@ -319,7 +316,7 @@ TEST(MenuItemDialog, DeepSiteIsWalkedAndThePickerSaysWhatItLeftOut)
     int levels = 0;
     l.Run([&](QWidget* w) {
         EXPECT_EQ(TextOf(w, IDC_PAGE), QStringLiteral("Deep"));
-        EXPECT_EQ(Index(w, IDC_KIND), 1);
+        EXPECT_EQ(Index(w, IDC_LINK_TYPE), 1);
         EXPECT_EQ(TextOf(w, IDC_BOOKMARK), QStringLiteral("bottom"));
         OnNextModal([&](QWidget* box) {
             message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
@@ -382,10 +379,10 @@ TEST(MenuItemDialog, SmartLinks)
 {
     Link l(u"http://x.example/");
     l.Run([&](QWidget* w) {
-        Pick(w, IDC_KIND, 4);
-        EXPECT_EQ(Shown(w), std::set<int>{IDC_SMART});
-        EXPECT_EQ(TextOf(w, IDC_LABEL), QStringLiteral("Type:"));
-        Pick(w, IDC_SMART, 6);
+        Pick(w, IDC_LINK_TYPE, 4);
+        EXPECT_EQ(Shown(w), std::set<int>{IDC_SMARTLINK});
+        EXPECT_EQ(TextOf(w, IDC_ROW_LABEL), QStringLiteral("Type:"));
+        Pick(w, IDC_SMARTLINK, 6);
         Click(w, IDOK);
     });
     EXPECT_EQ(l.dlg.m_strUrl, CString(u"smartlink://print"));
@@ -492,7 +489,7 @@ TEST(MenuItemDialog, KeyboardFollowsTheTemplate)
             Key(w, Qt::Key_Tab);
             walk.push_back(FocusedId());
         }
-        EXPECT_EQ(walk, (std::vector<int>{IDC_TEXT, IDC_KIND, IDC_URL, IDC_TARGET, IDC_VALUE, IDOK, IDCANCEL, IDC_TEXT}));
+        EXPECT_EQ(walk, (std::vector<int>{IDC_TEXT, IDC_LINK_TYPE, IDC_URL, IDC_TARGET, IDC_VALUE, IDOK, IDCANCEL, IDC_TEXT}));
         Key(w, Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(FocusedId(), IDCANCEL);
 
@@ -500,14 +497,14 @@ TEST(MenuItemDialog, KeyboardFollowsTheTemplate)
         const struct {
             Qt::Key key;
             int focused;
-        } labels[] = {{Qt::Key_X, IDC_TEXT}, {Qt::Key_L, IDC_KIND}, {Qt::Key_U, IDC_URL},
+        } labels[] = {{Qt::Key_X, IDC_TEXT}, {Qt::Key_L, IDC_LINK_TYPE}, {Qt::Key_U, IDC_URL},
                       {Qt::Key_T, IDC_TARGET}, {Qt::Key_V, IDC_VALUE}};
         for (const auto& c : labels) {
             SCOPED_TRACE(c.focused);
             Key(w, c.key, Qt::AltModifier);
             EXPECT_EQ(FocusedId(), c.focused);
         }
-        Pick(w, IDC_KIND, 1);
+        Pick(w, IDC_LINK_TYPE, 1);
         Key(w, Qt::Key_M, Qt::AltModifier);
         EXPECT_EQ(FocusedId(), IDC_BOOKMARK);
         Key(w, Qt::Key_P, Qt::AltModifier);
@@ -539,7 +536,7 @@ TEST(MenuItemDialog, EverySmartLinkAndItsEntry)
         Link stored(links[i]);
         int opened = -1;
         stored.Run([&](QWidget* w) {
-            opened = Index(w, IDC_SMART);
+            opened = Index(w, IDC_SMARTLINK);
             Click(w, IDOK);
         });
         EXPECT_EQ(opened, i);
@@ -548,7 +545,7 @@ TEST(MenuItemDialog, EverySmartLinkAndItsEntry)
         // Picked from another smartlink, so that every entry is a change of selection.
         Link picked(links[(i + 1) % std::size(links)]);
         picked.Run([&](QWidget* w) {
-            Pick(w, IDC_SMART, i);
+            Pick(w, IDC_SMARTLINK, i);
             Click(w, IDOK);
         });
         EXPECT_EQ(picked.dlg.m_strUrl, CString(links[i]));

@@ -2,6 +2,8 @@
 // the object's menu and settings; OK takes back the menu, the eighteen settings and the font size
 // under the current breakpoint, and nothing else; Cancel, Escape and the close box leave the
 // object exactly as it was.
+#include "31781-style.h"
+#include "31782-general.h"
 #include "ControlsTest.h"
 #include "GeneralPage.h"
 #include "OpenRecorder.h"
@@ -28,10 +30,6 @@ using namespace tdtest;
 
 namespace {
 
-constexpr int kTree = 345, kAdd = 5027, kDelete = 5029, kCopy = 606, kPaste = 1182;
-constexpr int kFontName = 5043, kFontSize = 5042, kFontStyle = 276, kAnimation = 277;
-constexpr int kPadLeft = 5062, kPadRight = 5066, kPadTop = 5068, kPadBottom = 5070;
-constexpr int kBackground = 153, kText = 149, kBackgroundHover = 150, kTextHover = 151;
 
 // The object as the project stores it: every setting, the menu and the breakpoint store.
 std::string Bytes(CSitewrightExtension& o)
@@ -70,7 +68,7 @@ CWnd* PageOf(QWidget* sheet, int controlId)
 QWidget* ShowStyle(QWidget* sheet)
 {
     QTest::mouseClick(Tabs(sheet), Qt::LeftButton, {}, Tabs(sheet)->tabRect(1).center());
-    CWnd* page = PageOf(sheet, kFontName);
+    CWnd* page = PageOf(sheet, IDC_FONT_NAME);
     return page ? page->GetWidget() : nullptr;
 }
 
@@ -169,20 +167,20 @@ TEST(Properties, OkTakesTheEighteenSettingsAndTheSizeUnderTheBreakpoint)
         ASSERT_NE(stylePage, nullptr);
         const int liberation = stylePage->m_cbFontName.FindStringExact(-1, u"Liberation Mono");
         ASSERT_GE(liberation, 0);
-        Pick(style, kFontName, liberation);
-        Control(style, kFontSize)->setFocus();
+        Pick(style, IDC_FONT_NAME, liberation);
+        Control(style, IDC_FONT_SIZE)->setFocus();
         for (int i = 0; i < 4; ++i) // from 10 to 14 by the keys
             Key(style, Qt::Key_Down);
-        Pick(style, kFontStyle, 3);
-        Pick(style, kAnimation, 4);
-        Type(style, kPadLeft, QStringLiteral("1"));
-        Type(style, kPadRight, QStringLiteral("2"));
-        Type(style, kPadTop, QStringLiteral("3"));
-        Type(style, kPadBottom, QStringLiteral("4"));
-        PickColour(style, kBackground, 1);
-        PickColour(style, kText, 2);
-        PickColour(style, kBackgroundHover, 3);
-        PickColour(style, kTextHover, 4);
+        Pick(style, IDC_FONT_STYLE, 3);
+        Pick(style, IDC_ANIMATION, 4);
+        Type(style, IDC_PADDING_LEFT, QStringLiteral("1"));
+        Type(style, IDC_PADDING_RIGHT, QStringLiteral("2"));
+        Type(style, IDC_PADDING_TOP, QStringLiteral("3"));
+        Type(style, IDC_PADDING_BOTTOM, QStringLiteral("4"));
+        PickColour(style, IDC_COLOR_BACKGROUND, 1);
+        PickColour(style, IDC_COLOR_TEXT, 2);
+        PickColour(style, IDC_COLOR_BACKGROUND_HOVER, 3);
+        PickColour(style, IDC_COLOR_TEXT_HOVER, 4);
         Click(sheet, IDOK);
     });
     EXPECT_EQ(o.m_strFontName, CString(u"Liberation Mono"));
@@ -257,15 +255,15 @@ TEST(Properties, NotOkLeavesTheObjectExactly)
         const std::string before = Bytes(o);
         QGuiApplication::clipboard()->clear();
         RunProperties(o, [&](QWidget* sheet) {
-            QWidget* general = PageOf(sheet, kTree)->GetWidget();
-            Click(general, kCopy);
-            Click(general, kPaste);
+            QWidget* general = PageOf(sheet, IDC_TREE)->GetWidget();
+            Click(general, IDC_COPY);
+            Click(general, IDC_PASTE);
             OnNextModal([](QWidget* link) { Click(link, IDOK); });
-            Click(general, kAdd);
+            Click(general, IDC_ADD);
             QWidget* style = ShowStyle(sheet);
-            Control(style, kFontSize)->setFocus();
+            Control(style, IDC_FONT_SIZE)->setFocus();
             Key(style, Qt::Key_Up);
-            PickColour(style, kBackground, 5);
+            PickColour(style, IDC_COLOR_BACKGROUND, 5);
             close(sheet);
         });
         EXPECT_EQ(Bytes(o), before) << name;
@@ -277,11 +275,11 @@ TEST(Properties, OkTakesTheEditedMenu)
 {
     CSitewrightExtension o;
     RunProperties(o, [](QWidget* sheet) {
-        QWidget* w = PageOf(sheet, kTree)->GetWidget();
-        auto* tree = ControlAs<QTreeWidget>(w, kTree);
+        QWidget* w = PageOf(sheet, IDC_TREE)->GetWidget();
+        auto* tree = ControlAs<QTreeWidget>(w, IDC_TREE);
         QTreeWidgetItem* home = tree->findItems(QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(home).center());
-        Click(w, kDelete);
+        Click(w, IDC_DELETE);
         Click(sheet, IDOK);
     });
     EXPECT_EQ(o.m_arrMenuItems[0].m_strText, u"Blog");

@@ -1,4 +1,5 @@
 // The page picker over a site of folders, pages and bookmarks.
+#include "31716-select-page.h"
 #include "SelectPageDialog.h"
 #include "UiTest.h"
 

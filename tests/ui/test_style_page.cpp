@@ -3,6 +3,7 @@
 // a number, and a page that is never shown.
 #include <gtest/gtest.h>
 
+#include "31781-style.h"
 #include "ControlsTest.h"
 #include "OpenRecorder.h"
 #include "ShellApi.h"
@@ -118,14 +119,14 @@ TEST(StylePageTest, NewObjectShowsTheDefaultsAndOkGivesThemBack)
     CStylePage page;
     in.Into(page);
     const INT_PTR result = RunSheet(page, [&](CPropertySheet& sheet) {
-        EXPECT_EQ(Selected(page, 5043), QStringLiteral("Arial"));
-        EXPECT_EQ(Selected(page, 5042), QStringLiteral("10"));
-        EXPECT_EQ(Selected(page, 276), QStringLiteral("Normal"));
-        EXPECT_EQ(Selected(page, 277), QStringLiteral("Effect 1"));
-        EXPECT_EQ(Text(page, 5062), QStringLiteral("20"));
-        EXPECT_EQ(Text(page, 5066), QStringLiteral("20"));
-        EXPECT_EQ(Text(page, 5068), QStringLiteral("15"));
-        EXPECT_EQ(Text(page, 5070), QStringLiteral("15"));
+        EXPECT_EQ(Selected(page, IDC_FONT_NAME), QStringLiteral("Arial"));
+        EXPECT_EQ(Selected(page, IDC_FONT_SIZE), QStringLiteral("10"));
+        EXPECT_EQ(Selected(page, IDC_FONT_STYLE), QStringLiteral("Normal"));
+        EXPECT_EQ(Selected(page, IDC_ANIMATION), QStringLiteral("Effect 1"));
+        EXPECT_EQ(Text(page, IDC_PADDING_LEFT), QStringLiteral("20"));
+        EXPECT_EQ(Text(page, IDC_PADDING_RIGHT), QStringLiteral("20"));
+        EXPECT_EQ(Text(page, IDC_PADDING_TOP), QStringLiteral("15"));
+        EXPECT_EQ(Text(page, IDC_PADDING_BOTTOM), QStringLiteral("15"));
         EXPECT_EQ(page.m_btnBackground.GetColor(), in.clrBackground);
         EXPECT_EQ(page.m_btnText.GetColor(), in.clrText);
         EXPECT_EQ(page.m_btnBackgroundHover.GetColor(), in.clrBackgroundHover);
@@ -139,13 +140,14 @@ TEST(StylePageTest, NewObjectShowsTheDefaultsAndOkGivesThemBack)
             sizes << QString::fromStdU16String(t.str());
         }
         EXPECT_EQ(sizes.join(' ').toStdString(), "6 7 8 9 10 11 12 13 14 15 16 18 20 22 24 26 28 32 36 40 48 56 64 72 80 96");
-        EXPECT_EQ(List(page, 276)->count(), 4);
-        EXPECT_EQ(List(page, 277)->count(), 5);
+        EXPECT_EQ(List(page, IDC_FONT_STYLE)->count(), 4);
+        EXPECT_EQ(List(page, IDC_ANIMATION)->count(), 5);
 
         // The trigger-button group is there but never shown.
-        for (int id : {154, 152, 155, 5078, 5079, 5080, 5081, 5082, 5083})
+        for (int id : {IDC_COLOR_TRIGGER_BACKGROUND, IDC_COLOR_ICON, IDC_COLOR_BORDER, IDC_ICON_SIZE, IDC_SPIN_ICON_SIZE,
+                       IDC_BORDER_WIDTH, IDC_SPIN_BORDER_WIDTH, IDC_BORDER_RADIUS, IDC_SPIN_BORDER_RADIUS})
             EXPECT_FALSE(page.GetDlgItem(id)->IsWindowVisible()) << id;
-        EXPECT_TRUE(page.GetDlgItem(153)->IsWindowVisible());
+        EXPECT_TRUE(page.GetDlgItem(IDC_COLOR_BACKGROUND)->IsWindowVisible());
 
         const struct {
             CSpinButtonCtrl* spin;
@@ -172,14 +174,14 @@ TEST(StylePageTest, TypedNumbersAreTakenAsTyped)
     NewObject().Into(page);
     RunSheet(page, [&](CPropertySheet& sheet) {
         QWidget* w = page.GetWidget();
-        Type(w, 5062, QStringLiteral("150")); // beyond the spin's 99
-        Type(w, 5070, QStringLiteral("0"));
+        Type(w, IDC_PADDING_LEFT, QStringLiteral("150")); // beyond the spin's 99
+        Type(w, IDC_PADDING_BOTTOM, QStringLiteral("0"));
         // The down arrow at 0 keeps 0; the up arrow steps.
-        QTest::keyClick(Control(w, 5070), Qt::Key_Down);
-        EXPECT_EQ(Text(page, 5070), QStringLiteral("0"));
-        Type(w, 5068, QStringLiteral("15"));
-        QTest::keyClick(Control(w, 5068), Qt::Key_Up);
-        EXPECT_EQ(Text(page, 5068), QStringLiteral("16"));
+        QTest::keyClick(Control(w, IDC_PADDING_BOTTOM), Qt::Key_Down);
+        EXPECT_EQ(Text(page, IDC_PADDING_BOTTOM), QStringLiteral("0"));
+        Type(w, IDC_PADDING_TOP, QStringLiteral("15"));
+        QTest::keyClick(Control(w, IDC_PADDING_TOP), Qt::Key_Up);
+        EXPECT_EQ(Text(page, IDC_PADDING_TOP), QStringLiteral("16"));
         sheet.PressButton(PSBTN_OK);
     });
     EXPECT_EQ(page.m_nPaddingLeft, 150);
@@ -215,10 +217,10 @@ TEST(StylePageTest, StoredValuesTheListsDoNotHold)
         RunSheet(page, [&](CPropertySheet& sheet) {
             const bool arialFirst = page.m_cbFontName.FindStringExact(-1, u"Arial") == 0;
             const std::string shown = c.shown;
-            EXPECT_EQ(Selected(page, 5043).toStdString(), shown == "Arial Narrow" && !arialFirst ? "Arial" : shown);
-            EXPECT_EQ(Selected(page, 5042).toStdString(), c.shownSize);
-            EXPECT_EQ(List(page, 276)->currentIndex(), c.style < 4 ? c.style : -1);
-            EXPECT_EQ(List(page, 277)->currentIndex(), c.animation < 5 ? c.animation : -1);
+            EXPECT_EQ(Selected(page, IDC_FONT_NAME).toStdString(), shown == "Arial Narrow" && !arialFirst ? "Arial" : shown);
+            EXPECT_EQ(Selected(page, IDC_FONT_SIZE).toStdString(), c.shownSize);
+            EXPECT_EQ(List(page, IDC_FONT_STYLE)->currentIndex(), c.style < 4 ? c.style : -1);
+            EXPECT_EQ(List(page, IDC_ANIMATION)->currentIndex(), c.animation < 5 ? c.animation : -1);
             sheet.PressButton(PSBTN_OK);
         });
         // Name and size come back as stored; an index outside its list comes back as -1.
@@ -236,12 +238,12 @@ TEST(StylePageTest, PickingAFontAndASize)
     RunSheet(page, [&](CPropertySheet& sheet) {
         const int liberation = page.m_cbFontName.FindStringExact(-1, u"Liberation Mono");
         ASSERT_GE(liberation, 0);
-        Pick(page.GetWidget(), 5043, liberation);
+        Pick(page.GetWidget(), IDC_FONT_NAME, liberation);
         EXPECT_EQ(page.m_strFontName, CString(u"Liberation Mono"));
         // The size by the keys: from "10" down to "11".
         page.m_cbFontSize.SetFocus();
         QTest::keyClick(page.m_cbFontSize.GetWidget(), Qt::Key_Down);
-        EXPECT_EQ(Selected(page, 5042), QStringLiteral("11"));
+        EXPECT_EQ(Selected(page, IDC_FONT_SIZE), QStringLiteral("11"));
         EXPECT_EQ(page.m_nFontSize, 11);
         sheet.PressButton(PSBTN_OK);
     });
@@ -287,8 +289,8 @@ TEST(StylePageTest, AnEditThatIsNotANumberIsRefused)
     bool stayedOpen = false, focusThere = false;
     RunSheet(page, [&](CPropertySheet& sheet) {
         QWidget* w = page.GetWidget();
-        Type(w, 5062, QStringLiteral("12x"));
-        Type(w, 5070, QStringLiteral("abc")); // exchanged before 5062
+        Type(w, IDC_PADDING_LEFT, QStringLiteral("12x"));
+        Type(w, IDC_PADDING_BOTTOM, QStringLiteral("abc")); // exchanged before 5062
         OnNextModal([&](QWidget* box) {
             if (auto* m = qobject_cast<QMessageBox*>(box))
                 message = m->text();
@@ -296,7 +298,7 @@ TEST(StylePageTest, AnEditThatIsNotANumberIsRefused)
         });
         sheet.PressButton(PSBTN_OK);
         stayedOpen = sheet.GetSafeHwnd() && sheet.IsWindowVisible();
-        focusThere = Control(w, 5070)->window()->focusWidget() == Control(w, 5070);
+        focusThere = Control(w, IDC_PADDING_BOTTOM)->window()->focusWidget() == Control(w, IDC_PADDING_BOTTOM);
         sheet.PressButton(PSBTN_CANCEL);
     });
     EXPECT_EQ(message, QStringLiteral("Please enter an integer."));
@@ -334,21 +336,21 @@ TEST(StylePageTest, TheContrastOfTheColoursIsToldAsTheyChange)
     in.Into(page);
     const QString grey = QStringLiteral("Text on background: 4.4:1, hard to read; at least 4.5:1 is recommended");
     RunSheet(page, [&](CPropertySheet& sheet) {
-        EXPECT_EQ(Text(page, CStylePage::IDC_CONTRAST_TEXT), grey);
-        EXPECT_EQ(Text(page, CStylePage::IDC_CONTRAST_HOVER), QStringLiteral("Text hover on background hover: 8.9:1"));
+        EXPECT_EQ(Text(page, IDC_CONTRAST_TEXT), grey);
+        EXPECT_EQ(Text(page, IDC_CONTRAST_HOVER), QStringLiteral("Text hover on background hover: 8.9:1"));
         // The palette shows black for a moment, is cancelled, then black is taken.
         page.m_btnText.SendMessage(UWM_COLOR_CHANGED, RGB(0, 0, 0), 0);
-        EXPECT_EQ(Text(page, CStylePage::IDC_CONTRAST_TEXT), QStringLiteral("Text on background: 21:1"));
+        EXPECT_EQ(Text(page, IDC_CONTRAST_TEXT), QStringLiteral("Text on background: 21:1"));
         page.m_btnText.SendMessage(UWM_COLOR_ENDCANCEL, in.clrText, 0);
-        EXPECT_EQ(Text(page, CStylePage::IDC_CONTRAST_TEXT), grey);
+        EXPECT_EQ(Text(page, IDC_CONTRAST_TEXT), grey);
         page.m_btnBackgroundHover.SendMessage(UWM_COLOR_ENDOK, RGB(0, 0, 0), 0);
-        EXPECT_EQ(Text(page, CStylePage::IDC_CONTRAST_HOVER),
+        EXPECT_EQ(Text(page, IDC_CONTRAST_HOVER),
                   QStringLiteral("Text hover on background hover: 1:1, hard to read; at least 4.5:1 is recommended"));
 
         // Read-only lines, named by their label, reached with Tab after the last picker.
-        QWidget* note = page.GetDlgItem(CStylePage::IDC_CONTRAST_TEXT)->GetWidget();
+        QWidget* note = page.GetDlgItem(IDC_CONTRAST_TEXT)->GetWidget();
         EXPECT_EQ(note->accessibleName(), QStringLiteral("Contrast of the menu's colours"));
-        page.GetDlgItem(151)->GetWidget()->setFocus();
+        page.GetDlgItem(IDC_COLOR_TEXT_HOVER)->GetWidget()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), note);
         sheet.PressButton(PSBTN_OK);
@@ -370,10 +372,10 @@ TEST(StylePageTest, EverySizeEntryGivesItsSize)
     std::vector<int> got;
     RunSheet(page, [&](CPropertySheet& sheet) {
         for (int i = static_cast<int>(std::size(sizes)) - 1; i >= 0; --i) {
-            Pick(page.GetWidget(), 5042, i);
+            Pick(page.GetWidget(), IDC_FONT_SIZE, i);
             got.push_back(page.m_nFontSize);
         }
-        Pick(page.GetWidget(), 5042, 3);
+        Pick(page.GetWidget(), IDC_FONT_SIZE, 3);
         sheet.PressButton(PSBTN_OK);
     });
     ASSERT_EQ(got.size(), std::size(sizes));

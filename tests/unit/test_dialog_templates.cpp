@@ -55,3 +55,43 @@ TEST(DialogTemplates, EachMnemonicNamesOneControl)
     }
     EXPECT_GT(templates, 0);
 }
+
+// Each template has an id header beside it that names only controls the template has, each id
+// once: the code and the tests find a control by the name beside its template.
+TEST(DialogTemplates, EachIdHeaderNamesControlsOfItsTemplate)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(TD_SOURCE_DIR "/res/dialogs")) {
+        if (entry.path().extension() != ".dlg")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::filesystem::path headerPath = std::filesystem::path(entry.path()).replace_extension(".h");
+        ASSERT_TRUE(std::filesystem::exists(headerPath));
+        auto read = [](const std::filesystem::path& p) {
+            std::ifstream in(p, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            return text.str();
+        };
+        const std::string dlg = read(entry.path());
+        TdDialogTemplate t;
+        std::string error;
+        ASSERT_TRUE(TdParseDialogTemplate(dlg.data(), dlg.size(), t, &error)) << error;
+        std::map<int, int> uses;
+        for (const TdDialogItem& item : t.items)
+            ++uses[item.nID];
+        std::istringstream header(read(headerPath));
+        int names = 0;
+        for (std::string line; std::getline(header, line);) {
+            std::string name;
+            int id = 0;
+            char eq = 0;
+            std::istringstream words(line);
+            std::string constexprWord, intWord;
+            if (!(words >> constexprWord >> intWord >> name >> eq >> id) || constexprWord != "constexpr")
+                continue;
+            ++names;
+            EXPECT_EQ(uses[id], 1) << name << " = " << id;
+        }
+        EXPECT_GT(names, 0);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Control ids of the Style page's template, 31781-style.dlg. The trigger-button group is hidden.
+constexpr int IDC_FONT_NAME = 5043;
+constexpr int IDC_FONT_SIZE = 5042;
+constexpr int IDC_FONT_STYLE = 276;
+constexpr int IDC_PADDING_LEFT = 5062;
+constexpr int IDC_SPIN_PADDING_LEFT = 5065;
+constexpr int IDC_PADDING_RIGHT = 5066;
+constexpr int IDC_SPIN_PADDING_RIGHT = 5067;
+constexpr int IDC_PADDING_TOP = 5068;
+constexpr int IDC_SPIN_PADDING_TOP = 5069;
+constexpr int IDC_PADDING_BOTTOM = 5070;
+constexpr int IDC_SPIN_PADDING_BOTTOM = 5071;
+constexpr int IDC_ANIMATION = 277;
+constexpr int IDC_COLOR_BACKGROUND = 153;
+constexpr int IDC_COLOR_TEXT = 149;
+constexpr int IDC_COLOR_BACKGROUND_HOVER = 150;
+constexpr int IDC_COLOR_TEXT_HOVER = 151;
+constexpr int IDC_CONTRAST_TEXT = 5090;
+constexpr int IDC_CONTRAST_HOVER = 5091;
+constexpr int IDC_COLOR_TRIGGER_BACKGROUND = 154;
+constexpr int IDC_COLOR_ICON = 152;
+constexpr int IDC_ICON_SIZE = 5078;
+constexpr int IDC_SPIN_ICON_SIZE = 5079;
+constexpr int IDC_COLOR_BORDER = 155;
+constexpr int IDC_BORDER_WIDTH = 5080;
+constexpr int IDC_SPIN_BORDER_WIDTH = 5081;
+constexpr int IDC_BORDER_RADIUS = 5082;
+constexpr int IDC_SPIN_BORDER_RADIUS = 5083;
