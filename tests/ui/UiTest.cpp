@@ -1,5 +1,8 @@
 #include "UiTest.h"
 
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -138,6 +141,23 @@ QString SavePicture(QWidget* window, const QString& name)
 
 } // namespace tdtest
 
+namespace tdtest {
+
+namespace {
+std::map<std::string, int (*)()>& ChildRoles()
+{
+    static std::map<std::string, int (*)()> roles;
+    return roles;
+}
+} // namespace
+
+ChildRole::ChildRole(const char* name, int (*run)())
+{
+    ChildRoles()[name] = run;
+}
+
+} // namespace tdtest
+
 // Each test process gets its own settings folder, and the host's application object.
 int main(int argc, char** argv)
 {
@@ -148,6 +168,10 @@ int main(int argc, char** argv)
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     TdEnsureGuiApplication();
     CWinApp app(u"TierdropHost", u"tierdrop-host");
+    if (const QByteArray role = qgetenv("TD_TEST_CHILD"); !role.isEmpty()) {
+        const auto it = tdtest::ChildRoles().find(role.toStdString());
+        return it == tdtest::ChildRoles().end() ? 2 : it->second();
+    }
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

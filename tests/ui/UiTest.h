@@ -41,6 +41,12 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
 // returns its path.
 QString SavePicture(QWidget* window, const QString& name);
 
+// A part this program plays as another test's child process: started with TD_TEST_CHILD=NAME
+// it runs that part in place of the tests, and its result is the exit status.
+struct ChildRole {
+    ChildRole(const char* name, int (*run)());
+};
+
 } // namespace tdtest
 
 namespace tdtest {

@@ -528,19 +528,17 @@ CString WriterEntry(int i)
     return entry;
 }
 
-} // namespace
-
-// Run as a child: writes its values, each write reporting success.
-TEST(Settings, ChildWriter)
-{
-    const QByteArray role = qgetenv("TD_SETTINGS_CHILD");
-    if (role.isEmpty())
-        GTEST_SKIP() << "only run by the cross-process test";
+// The child's part: writes its values into its own section, each write reporting success.
+const ChildRole kSettingsWriter{"settings-writer", [] {
     CWinApp* app = AfxGetApp();
-    const CString section = CString::FromUtf8(role.toStdString());
+    const CString section = CString::FromUtf8(qgetenv("TD_SETTINGS_CHILD").toStdString());
     for (int i = 0; i < kValuesEach; ++i)
-        ASSERT_TRUE(app->WriteProfileString(section, WriterEntry(i), section + WriterEntry(i)));
-}
+        if (!app->WriteProfileString(section, WriterEntry(i), section + WriterEntry(i)))
+            return 1;
+    return 0;
+}};
+
+} // namespace
 
 TEST(Settings, ManyProcessesWriteAtOnceAndNoneIsLost)
 {
@@ -552,11 +550,12 @@ TEST(Settings, ManyProcessesWriteAtOnceAndNoneIsLost)
     for (int n = 0; n < kWriters; ++n) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TD_TEST_CHILD"), QStringLiteral("settings-writer"));
         env.insert(QStringLiteral("TD_SETTINGS_CHILD"), QStringLiteral("W%1").arg(n));
         env.insert(QStringLiteral("TD_KEEP_CONFIG"), QStringLiteral("1"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"));
         p->setProcessEnvironment(env);
-        p->start(exe, {QStringLiteral("--gtest_filter=Settings.ChildWriter")});
+        p->start(exe, QStringList());
         children.push_back(std::move(p));
     }
     for (auto& p : children) {
