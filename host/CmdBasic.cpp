@@ -1,9 +1,9 @@
 // The project commands: new, get, links, relink, resave, info, demo.
 #include "Gdi.h"
 #include "HostApp.h"
-#include "Preview.h"
+#include "DesignPreview.h"
 #include "Project.h"
-#include "Publish.h"
+#include "PublishSite.h"
 
 #include <cerrno>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "Dialog.h"
 #include "FrameWindow.h"
 #include "Project.h"
-#include "Publish.h"
+#include "PublishSite.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // The design view: `preview` draws an object into a PNG file; `get minsize` asks its minimum size.
-#include "Preview.h"
+#include "DesignPreview.h"
 
 #include "Gdi.h"
 

@@ -2,7 +2,7 @@
 // WHATs of the published texts.
 #include "MenuColours.h"
 #include "HostApp.h"
-#include "Publish.h"
+#include "PublishSite.h"
 #include "Smartlinks.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // text it gave to SetSiteStructure with the module's own reader (site/, which needs only the
 // platform layer): the same code on the same text gives the same tree.
 #include "HostApp.h"
-#include "Publish.h"
+#include "PublishSite.h"
 #include "XmlDocument.h"
 
 #include <string>
