@@ -24,11 +24,12 @@ std::string ColourText(COLORREF clr)
     return s;
 }
 
-void WarnUnreadableColours(const CProject& project, std::ostream& err)
+std::vector<MenuColours> WarnUnreadableColours(const CProject& project, std::ostream& err)
 {
+    std::vector<MenuColours> all;
     for (const HostPage& page : project.pages)
         for (size_t k = 0; k < page.objects.size(); ++k) {
-            const MenuColours c = ReadMenuColours(*page.objects[k].object);
+            const MenuColours c = all.emplace_back(ReadMenuColours(*page.objects[k].object));
             const std::pair<const WCHAR*, std::pair<COLORREF, COLORREF>> pairs[] = {
                 {u"Text on background", {c.text, c.background}},
                 {u"Text hover on background hover", {c.textHover, c.backgroundHover}}};
@@ -37,4 +38,5 @@ void WarnUnreadableColours(const CProject& project, std::ostream& err)
                     err << "tierdrop-host: warning: page " << page.name << ", object " << k << ": "
                         << TdContrastNote(what, colours.first, colours.second).ToUtf8() << "\n";
         }
+    return all;
 }

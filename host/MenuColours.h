@@ -14,4 +14,5 @@ MenuColours ReadMenuColours(CExtensionObject& object);
 // "#RRGGBB", as the stylesheet writes colours.
 std::string ColourText(COLORREF clr);
 
-void WarnUnreadableColours(const CProject& project, std::ostream& err);
+// Gives the colours of every object, page by page, so that a publish need not read them again.
+std::vector<MenuColours> WarnUnreadableColours(const CProject& project, std::ostream& err);

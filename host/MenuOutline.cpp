@@ -608,7 +608,41 @@ struct StoredMenu {
     std::vector<BYTE> rest; // everything after the item list
 };
 
-StoredMenu ReadStored(CExtensionObject& o)
+// Passes over one stored text without making it: its length in the archive's form (a byte, then
+// 0xFFFF, 0xFFFE for two-byte units, and longer counts), then the units.
+void SkipText(CArchive& ar)
+{
+    size_t nCharSize = 1;
+    BYTE bLen;
+    WORD wLen;
+    DWORD nLength;
+    ar >> bLen;
+    nLength = bLen;
+    if (bLen == 0xFF) {
+        ar >> wLen;
+        if (wLen == 0xFFFE) {
+            nCharSize = 2;
+            ar >> bLen;
+            nLength = bLen;
+            if (bLen == 0xFF)
+                ar >> wLen;
+        }
+        if (bLen == 0xFF) {
+            nLength = wLen;
+            if (wLen == 0xFFFF)
+                ar >> nLength;
+        }
+    }
+    BYTE chunk[4096];
+    for (size_t left = nLength * nCharSize; left;) {
+        const UINT n = static_cast<UINT>(std::min(left, sizeof chunk));
+        ar.EnsureRead(chunk, n);
+        left -= n;
+    }
+}
+
+// With bMenu false the items are passed over, not kept: only the settings after them are wanted.
+StoredMenu ReadStored(CExtensionObject& o, bool bMenu = true)
 {
     const std::vector<BYTE> bytes = Store(o);
     CMemFile file(bytes.data(), bytes.size());
@@ -624,10 +658,17 @@ StoredMenu ReadStored(CExtensionObject& o)
             continue;
         }
         --left.back();
-        CString text, url, target, reserved, textCopy;
         int expanded;
-        ar >> text >> url >> target >> reserved >> textCopy >> expanded;
-        s.menu.push_back(OutlineEntry{static_cast<int>(left.size()) - 1, text.ToUtf8(), url.ToUtf8(), target.ToUtf8()});
+        if (bMenu) {
+            CString text, url, target, reserved, textCopy;
+            ar >> text >> url >> target >> reserved >> textCopy >> expanded;
+            s.menu.push_back(
+                OutlineEntry{static_cast<int>(left.size()) - 1, text.ToUtf8(), url.ToUtf8(), target.ToUtf8()});
+        } else {
+            for (int k = 0; k < 5; ++k)
+                SkipText(ar);
+            ar >> expanded;
+        }
         left.push_back(ar.ReadCount());
     }
     const size_t offset = static_cast<size_t>(ar.GetOffset());
@@ -644,7 +685,7 @@ Outline ReadObjectMenu(CExtensionObject& o)
 
 std::vector<BYTE> StoredSettings(CExtensionObject& o)
 {
-    return ReadStored(o).rest;
+    return ReadStored(o, false).rest;
 }
 
 void ReplaceObjectMenu(CExtensionObject& o, const Outline& menu)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <iostream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -89,7 +90,12 @@ std::string SaveTarget(const std::string& path, bool& bExists)
 
 } // namespace
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes, bool bMayReplace)
+namespace {
+
+// Fills a new file beside the file a save replaces and renames it over that one: fill writes
+// the bytes and returns false with errno set when a write failed; a HostError it throws
+// leaves the file there as it was.
+void ReplaceFile(const std::string& path, bool bMayReplace, const std::function<bool(CReplacingFile&)>& fill)
 {
     bool bExists = false;
     const std::string target = SaveTarget(path, bExists);
@@ -99,7 +105,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes, bool
                              target.substr(slash + 1));
     const std::string kept = bExists ? "; the file there is unchanged" : "; nothing was written";
     CReplacingFile file;
-    if (!file.Create(target) || !file.Write(bytes.data(), bytes.size())) {
+    if (!file.Create(target) || !fill(file)) {
         const int err = errno;
         throw HostError{"cannot save '" + path + "': " + std::strerror(err) + kept};
     }
@@ -112,6 +118,62 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes, bool
             throw HostError{"'" + path + "' has appeared while this command ran; it is unchanged"};
         throw HostError{"cannot save '" + path + "': " + std::strerror(err) + kept};
     }
+}
+
+// An archive's bytes passed straight on to the file being written, so that a large project
+// is never held whole in memory. Bytes past the project limit are only counted: the save is
+// refused for its size before it is renamed into place. The first failed write is kept.
+class CSaveStream : public CFile {
+public:
+    explicit CSaveStream(CReplacingFile& file) : m_file(file) {}
+    void Write(const void* lpBuf, UINT nCount) override
+    {
+        m_nSize += nCount;
+        if (m_nError == 0 && m_nSize <= kMaxProjectBytes && !m_file.Write(lpBuf, nCount))
+            m_nError = errno;
+    }
+    ULONGLONG GetLength() const override { return m_nSize; }
+    ULONGLONG GetPosition() const override { return m_nSize; }
+    void Flush() override {}
+    void Close() override {}
+    int Error() const { return m_nError; }
+
+private:
+    CReplacingFile& m_file;
+    ULONGLONG m_nSize = 0;
+    int m_nError = 0;
+};
+
+// A read-only file over bytes held elsewhere, which outlive it: a project is read from the
+// bytes as they were read, not from a copy.
+class CBorrowedFile : public CFile {
+public:
+    explicit CBorrowedFile(const std::string& bytes) : m_bytes(bytes) {}
+    UINT Read(void* lpBuf, UINT nCount) override
+    {
+        const size_t n = std::min<size_t>(nCount, m_bytes.size() - m_nPosition);
+        std::memcpy(lpBuf, m_bytes.data() + m_nPosition, n);
+        m_nPosition += n;
+        return static_cast<UINT>(n);
+    }
+    ULONGLONG GetLength() const override { return m_bytes.size(); }
+    ULONGLONG GetPosition() const override { return m_nPosition; }
+    void Flush() override {}
+    void Close() override {}
+
+private:
+    const std::string& m_bytes;
+    size_t m_nPosition = 0;
+};
+
+// What an archive writes to the file in one piece.
+constexpr int kSaveBuffer = 1 << 20;
+
+} // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes, bool bMayReplace)
+{
+    ReplaceFile(path, bMayReplace, [&](CReplacingFile& file) { return file.Write(bytes.data(), bytes.size()); });
 }
 
 void WriteSiteFile(const std::string& path, const std::string& bytes)
@@ -261,7 +323,7 @@ void CProject::Load(const std::string& path)
     std::string bytes, why;
     if (!TdReadRegularFile(path, kMaxProjectBytes, bytes, &why))
         throw HostError{why};
-    CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+    CBorrowedFile file(bytes);
     CArchive ar(&file, CArchive::load);
     std::vector<HostPage> loaded;
     try {
@@ -306,31 +368,33 @@ void CProject::Load(const std::string& path)
 
 void CProject::Save(const std::string& path, bool bMayReplace) const
 {
-    CMemFile file(64 * 1024);
-    try {
-        CArchive ar(&file, CArchive::store);
-        ar.Write(kMagic, 8);
-        ar << kHostVersion;
-        ar.WriteCount(static_cast<DWORD>(pages.size()));
-        for (const HostPage& page : pages) {
-            ar << CString::FromUtf8(page.name);
-            ar.WriteCount(static_cast<DWORD>(page.objects.size()));
-            for (const HostObject& o : page.objects) {
-                ar << static_cast<int>(o.rect.left) << static_cast<int>(o.rect.top) << static_cast<int>(o.rect.right)
-                   << static_cast<int>(o.rect.bottom);
-                o.object->Serialize(ar);
+    ReplaceFile(path, bMayReplace, [&](CReplacingFile& out) {
+        CSaveStream file(out);
+        try {
+            CArchive ar(&file, CArchive::store, kSaveBuffer);
+            ar.Write(kMagic, 8);
+            ar << kHostVersion;
+            ar.WriteCount(static_cast<DWORD>(pages.size()));
+            for (const HostPage& page : pages) {
+                ar << CString::FromUtf8(page.name);
+                ar.WriteCount(static_cast<DWORD>(page.objects.size()));
+                for (const HostObject& o : page.objects) {
+                    ar << static_cast<int>(o.rect.left) << static_cast<int>(o.rect.top)
+                       << static_cast<int>(o.rect.right) << static_cast<int>(o.rect.bottom);
+                    o.object->Serialize(ar);
+                }
             }
+            ar.Close();
+        } catch (const CArchiveException& e) {
+            throw HostError{std::string("cannot save the project '") + path + "': " + e.what()};
         }
-        ar.Close();
-    } catch (const CArchiveException& e) {
-        throw HostError{std::string("cannot save the project '") + path + "': " + e.what()};
-    }
-    const auto& data = file.Data();
-    if (data.size() > kMaxProjectBytes)
-        throw HostError{"cannot save '" + path + "': the project would be " + std::to_string(data.size()) +
-                        " bytes, over the limit of " + std::to_string(kMaxProjectBytes >> 20) +
-                        " MiB that a project is read with; nothing was written"};
-    WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(data.data()), data.size()), bMayReplace);
+        if (file.GetLength() > kMaxProjectBytes)
+            throw HostError{"cannot save '" + path + "': the project would be " + std::to_string(file.GetLength()) +
+                            " bytes, over the limit of " + std::to_string(kMaxProjectBytes >> 20) +
+                            " MiB that a project is read with; nothing was written"};
+        errno = file.Error();
+        return file.Error() == 0;
+    });
 }
 
 HostPage& CProject::Page(const std::string& name)

@@ -5,6 +5,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 std::vector<HostCommand>& HostCommands()
 {
@@ -165,6 +168,11 @@ Args Parse(const HostCommand& c, const std::vector<std::string>& words)
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // A large menu is a million small blocks. Without fast bins they are merged as they are
+    // freed, instead of in one long pass at some later large free (at exit, a third of a resave).
+    mallopt(M_MXFAST, 0);
+#endif
     // Past a file-size limit a write fails (EFBIG) rather than ending the program, so that the
     // temporary file is removed and the message given.
     std::signal(SIGXFSZ, SIG_IGN);

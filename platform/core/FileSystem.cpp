@@ -484,11 +484,16 @@ bool CReplacingFile::Create(const std::string& path)
     return true;
 }
 
+namespace {
+constexpr size_t kWritePiece = 1 << 20;
+} // namespace
+
 bool CReplacingFile::Write(const void* pData, size_t nSize)
 {
     const auto* p = static_cast<const char*>(pData);
     while (nSize) {
-        const ssize_t n = ::write(m_fd, p, nSize);
+        // In pieces: one write of many megabytes costs the kernel several times more.
+        const ssize_t n = ::write(m_fd, p, std::min<size_t>(nSize, kWritePiece));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

@@ -1,6 +1,7 @@
 // The menu as an outline and from an HTML page: levels and fields read and written, faults named
 // by line, and the lists that pages made the usual ways hold.
 #include "../../host/MenuOutline.h"
+#include "SitewrightExtension.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -121,6 +122,26 @@ TEST(MenuOutline, DeepPagesAreReadWithoutRecursion)
     for (int i = 0; i < 200000; ++i)
         html += "<ul><li><a href=x>x</a>";
     EXPECT_THAT(ErrorOf([&] { ReadHtmlMenu(html); }), testing::HasSubstr("levels deep"));
+}
+
+TEST(MenuOutline, SettingsAreFoundAfterTextsOfEveryLengthForm)
+{
+    // The settings follow the menu; it is passed over by the lengths of its texts, whose
+    // stored form changes at 255, 0xFFFE and 0xFFFF units.
+    CSitewrightExtension bare;
+    bare.m_arrMenuItems.RemoveAll();
+    const std::vector<BYTE> settings = StoredSettings(bare);
+    ASSERT_FALSE(settings.empty());
+    for (int n : {0, 1, 254, 255, 0xFFFD, 0xFFFE, 0xFFFF, 70000}) {
+        CSitewrightExtension o;
+        o.m_arrMenuItems.RemoveAll();
+        CMenuItem& item = o.m_arrMenuItems.AddNew();
+        item.m_strText = CString(u'x', n);
+        item.m_strUrl = CString(u'y', n / 2 + 1);
+        item.m_arrChildren.AddNew().m_strTarget = CString(u'z', n);
+        EXPECT_EQ(StoredSettings(o), settings) << n;
+        ASSERT_EQ(ReadObjectMenu(o).size(), 2u) << n;
+    }
 }
 
 } // namespace
