@@ -287,9 +287,11 @@
       var $sub = $li.children('ul.dl-submenu');
       var classes = this.options.animationClasses;
       this._change($sub, classes.classin, classes.classout, null, function () {
-        $menu.addClass('dl-subview');
-        $li.parents('li.dl-subviewopen').first().removeClass('dl-subviewopen').addClass('dl-subview');
-        $li.addClass('dl-subviewopen');
+        lightly($li.siblings().children('ul.dl-submenu'), function () {
+          $menu.addClass('dl-subview');
+          $li.parents('li.dl-subviewopen').first().removeClass('dl-subviewopen').addClass('dl-subview');
+          $li.addClass('dl-subviewopen');
+        }, $li[0]);
         self._sync();
         self._focus($sub.children('li.dl-back').children('a'));
       });
@@ -364,6 +366,20 @@
   };
 
   function links(level) { return $(level).children().children('a'); }
+
+  // Hiding an entry makes the browser walk every node of its closed branch, however
+  // long: the branches of the entries that the change hides are out of the page
+  // while the browser takes the change in, and back before anything else runs.
+  function lightly($subs, change, el) {
+    var subs = $subs.get(), at = [], i;
+    for (i = 0; i < subs.length; i++) {
+      at.push(subs[i].parentNode, subs[i].nextSibling);
+      at[2 * i].removeChild(subs[i]);
+    }
+    change();
+    window.getComputedStyle(el).display;
+    for (i = 0; i < subs.length; i++) { at[2 * i].insertBefore(subs[i], at[2 * i + 1]); }
+  }
 
   $.fn.dlmenu = function (options) {
     return this.each(function () {
