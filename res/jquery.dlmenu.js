@@ -282,14 +282,24 @@
       if (this.finishToggle) { this.finishToggle(); }
     },
 
+    // Hiding an entry makes the browser walk every node of its closed branch, however
+    // long: the branches of the entries the change hides stand empty from the first
+    // frame of the motion until the browser has taken the change in.
     _forward: function ($li) {
-      var $menu = this.$menu, self = this;
-      var $sub = $li.children('ul.dl-submenu');
+      if (this.finishLevel) { this.finishLevel(); } // its branches back in place first
+      var $menu = this.$menu, self = this, subs = $li.siblings().children('ul.dl-submenu').get();
+      var $sub = $li.children('ul.dl-submenu'), putBack = null, over = false;
       var classes = this.options.animationClasses;
-      this._change($sub, classes.classin, classes.classout, null, function () {
+      this._change($sub, classes.classin, classes.classout, function () {
+        afterFrame(function () { if (!over) { putBack = takeOut(subs); } });
+      }, function () {
+        over = true;
+        putBack = putBack || takeOut(subs);
         $menu.addClass('dl-subview');
         $li.parents('li.dl-subviewopen').first().removeClass('dl-subviewopen').addClass('dl-subview');
         $li.addClass('dl-subviewopen');
+        window.getComputedStyle($li[0]).display;
+        putBack();
         self._sync();
         self._focus($sub.children('li.dl-back').children('a'));
       });
@@ -364,6 +374,24 @@
   };
 
   function links(level) { return $(level).children().children('a'); }
+
+  // Puts an empty copy of each element in its place; the function returned puts the
+  // elements back. The copies keep what selectors and references see of them.
+  function takeOut(els) {
+    var stand = $.map(els, function (el) {
+      var copy = el.cloneNode(false);
+      el.parentNode.replaceChild(copy, el);
+      return copy;
+    });
+    return function () {
+      $.each(stand, function (i, copy) { copy.parentNode.replaceChild(els[i], copy); });
+    };
+  }
+
+  // After the next frame has been drawn.
+  function afterFrame(fn) {
+    (window.requestAnimationFrame || setTimeout)(function () { setTimeout(fn, 0); });
+  }
 
   $.fn.dlmenu = function (options) {
     return this.each(function () {

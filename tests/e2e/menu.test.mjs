@@ -124,6 +124,31 @@ for (const origin of origins) {
       await s.done();
     });
 
+    test('an entry clicked while a level change runs opens its level, every branch whole', async () => {
+      const s = await ctx.open(origin, page0);
+      const id = await firstMenuId(s.page);
+      const branches = () => s.page.evaluate((wid) => [...document.querySelectorAll(`#${wid} > ul ul.dl-submenu`)]
+        .map((ul) => `${ul.id}: ${ul.querySelectorAll('a').length}`), id);
+      await s.page.click('.dl-trigger');
+      await settled(s.page, id);
+      const before = await branches();
+      // The second click comes a few frames into the change to Blog's level.
+      await s.page.evaluate(async (wid) => {
+        const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+        const top = (text) => [...document.querySelectorAll(`#${wid} > ul > li > a`)].find((a) => a.textContent === text);
+        top('Blog').click();
+        await frame();
+        await frame();
+        top('Work').click();
+      }, id);
+      await settled(s.page, id);
+      assert.ok(await s.page.evaluate((wid) => document.activeElement === [...document.querySelectorAll(
+        `#${wid} > ul > li.dl-subviewopen`)].find((li) => li.querySelector(':scope > a').textContent === 'Work')
+        ?.querySelector(':scope > ul > li.dl-back > a'), id), "focus on the back entry of Work's level");
+      assert.deepEqual(await branches(), before);
+      await s.done();
+    });
+
     test('a click outside the wrapper closes the menu, a second dlmenu call adds nothing', async () => {
       const s = await ctx.open(origin, page0);
       const id = await firstMenuId(s.page);
