@@ -129,6 +129,8 @@ public:
     // calls in order would, its entries carved from the arena (a map that outgrows them moves
     // to memory of its own) and sharing texts borrowed from an arena (CString::AssignShared).
     void SetAllShared(TdArena& arena, const CString* pKeys, const CString* pValues, int n);
+    // The same with each key's HashKey already known.
+    void SetAllShared(TdArena& arena, const CString* pKeys, const CString* pValues, const UINT* pHashes, int n);
 
 private:
     struct Assoc {
