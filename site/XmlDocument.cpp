@@ -58,6 +58,23 @@ constexpr size_t kSharedUpTo = 16;
 
 void Trim(const WCHAR* pch, size_t& nFirst, size_t& nEnd)
 {
+#if defined(__SSE2__)
+    // The runs between tags are line breaks and indentation: passed over eight at a time.
+    const __m128i blank = _mm_set1_epi16(u' ');
+    const __m128i tab = _mm_set1_epi16(0x09);
+    const __m128i four = _mm_set1_epi16(4);
+    while (nFirst + 8 <= nEnd) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + nFirst));
+        // 0x09 to 0x0D, or a blank
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, tab), four), _mm_setzero_si128());
+        const int mask = _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi16(v, blank)));
+        if (mask != 0xFFFF) {
+            nFirst += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(~mask)) >> 1);
+            break;
+        }
+        nFirst += 8;
+    }
+#endif
     while (nFirst < nEnd && IsSpace(pch[nFirst]))
         ++nFirst;
     while (nEnd > nFirst && IsSpace(pch[nEnd - 1]))
@@ -130,6 +147,27 @@ struct CXmlDocument::Reading {
         return (h ^ (h >> 29)) | 1; // never 0, the mark of a free slot
     }
 
+    // Whether n units, at most kSharedUpTo, are the same: a word at a time, the last word
+    // overlapping the one before it.
+    static bool Same(const WCHAR* a, const WCHAR* b, size_t n)
+    {
+        if (n < 4) {
+            for (size_t i = 0; i < n; ++i)
+                if (a[i] != b[i])
+                    return false;
+            return true;
+        }
+        auto word = [](const WCHAR* p) {
+            unsigned long long w;
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        for (size_t i = 0; i + 4 < n; i += 4)
+            if (word(a + i) != word(b + i))
+                return false;
+        return word(a + n - 4) == word(b + n - 4);
+    }
+
     // s = the text, carved from the arena; a short text met lately is shared. With
     // pnKeyHash, also the text's hash as a map key.
     void Assign(CString& s, const WCHAR* pch, size_t n, UINT* pnKeyHash = nullptr)
@@ -149,9 +187,7 @@ struct CXmlDocument::Reading {
         const size_t h = Hash(pch, n);
         // The set by the hash's top bits, which every unit of the text reaches.
         Recent* set = &recent[(h >> (64 - kSetBits)) * 2];
-        auto holds = [&](const Recent& e) {
-            return e.nHash == h && e.nLength == n && std::memcmp(e.text.GetString(), pch, n * sizeof(WCHAR)) == 0;
-        };
+        auto holds = [&](const Recent& e) { return e.nHash == h && e.nLength == n && Same(e.text.GetString(), pch, n); };
         if (!holds(set[0])) {
             if (holds(set[1])) {
                 Swap(set[0], set[1]);
