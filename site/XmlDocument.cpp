@@ -323,7 +323,10 @@ void CXmlDocument::ReleaseTree(bool bKeepMemory)
         if (!pNode || Where(pNode) == kDeleted)
             continue; // its making failed, or other code deleted it
         release(*pNode);
-        pNode->~CXmlNode();
+        // An element as the reading left it holds nothing beyond the arenas.
+        if (pNode->m_strName.HasOwnText() || pNode->m_strAttributes.HasOwnText() ||
+            pNode->m_strContent.HasOwnText() || !pNode->m_attributes.HoldsNothingOfItsOwn())
+            pNode->~CXmlNode();
     }
     m_nodes.clear();
     m_root.m_posChild = nullptr;

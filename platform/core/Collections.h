@@ -131,6 +131,17 @@ public:
     void SetAllShared(TdArena& arena, const CString* pKeys, const CString* pValues, int n);
     // The same with each key's HashKey already known.
     void SetAllShared(TdArena& arena, const CString* pKeys, const CString* pValues, const UINT* pHashes, int n);
+    // Whether destroying the map frees nothing: its entries carved from an arena, their
+    // texts empty or borrowed.
+    bool HoldsNothingOfItsOwn() const
+    {
+        if (m_pIndex || (m_pEntries && !(m_nAlloc & kInArena)))
+            return false;
+        for (int i = 0; i < m_nCount; ++i)
+            if (m_pEntries[i].key.HasOwnText() || m_pEntries[i].value.HasOwnText())
+                return false;
+        return true;
+    }
 
 private:
     struct Assoc {
