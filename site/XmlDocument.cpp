@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -57,6 +58,23 @@ constexpr size_t kSharedUpTo = 16;
 
 void Trim(const WCHAR* pch, size_t& nFirst, size_t& nEnd)
 {
+#if defined(__SSE2__)
+    // The runs between tags are line breaks and indentation: passed over eight at a time.
+    const __m128i blank = _mm_set1_epi16(u' ');
+    const __m128i tab = _mm_set1_epi16(0x09);
+    const __m128i four = _mm_set1_epi16(4);
+    while (nFirst + 8 <= nEnd) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + nFirst));
+        // 0x09 to 0x0D, or a blank
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, tab), four), _mm_setzero_si128());
+        const int mask = _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi16(v, blank)));
+        if (mask != 0xFFFF) {
+            nFirst += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(~mask)) >> 1);
+            break;
+        }
+        nFirst += 8;
+    }
+#endif
     while (nFirst < nEnd && IsSpace(pch[nFirst]))
         ++nFirst;
     while (nEnd > nFirst && IsSpace(pch[nEnd - 1]))
@@ -81,66 +99,39 @@ size_t FindFrom(const WCHAR* pch, size_t n, WCHAR ch, size_t nFrom)
     return n;
 }
 
-struct Attribute {
-    size_t nName, nNameEnd, nValue, nValueEnd;
-};
-
-// Reads name="value" pairs from the attribute text. Values in double quotes are read as
-// the host writes them; single quotes work the same way; a value without its closing
-// quote runs to the end of the text; a value without quotes runs to the next white space.
-void FindAttributes(const WCHAR* pch, size_t n, std::vector<Attribute>& out)
-{
-    out.clear();
-    size_t pos = 0;
-    while (pos < n) {
-        const size_t eq = FindFrom(pch, n, u'=', pos);
-        if (eq == n)
-            break;
-        Attribute a{pos, eq, 0, 0};
-        Trim(pch, a.nName, a.nNameEnd);
-        size_t start = eq + 1;
-        while (start < n && IsSpace(pch[start]))
-            ++start;
-        if (start < n && (pch[start] == u'"' || pch[start] == u'\'')) {
-            const size_t end = FindFrom(pch, n, pch[start], start + 1);
-            a.nValue = start + 1;
-            a.nValueEnd = end;
-            pos = end + 1;
-        } else {
-            size_t end = start;
-            while (end < n && !IsSpace(pch[end]))
-                ++end;
-            a.nValue = start;
-            a.nValueEnd = end;
-            pos = end;
-        }
-        out.push_back(a);
-    }
-}
-
 } // namespace
 
 // What one reading keeps between tags: the texts kept once, and work space.
 struct CXmlDocument::Reading {
-    explicit Reading(TdArena& a) : arena(a), hashes(kSlots), shared(kSlots) {}
+    explicit Reading(TdArena& a) : arena(a), recent(size_t(2) << kSetBits) {}
 
-    // Short texts kept once, in a table of fixed size that stops taking new texts when half
-    // full: names and the common values come early, and lookups stay in the cache. A lookup
-    // walks the hashes alone, a small array of their own, and looks at a text only when its
-    // hash matches.
-    struct Shared {
-        size_t nLength = 0;
+    // Short texts seen lately, in sets of two of a small table that stays in the cache: a
+    // text met again (a name, a common value) is shared; a new one takes the place of the
+    // one of its set met less lately.
+    struct Recent {
+        size_t nHash = 0; // 0: a free place
         CString text;
+        unsigned nLength = 0;
+        UINT nKeyHash = 0; // the text's CMapStringToString::HashKey
     };
-    static constexpr size_t kSlots = 8192;
+    static constexpr unsigned kSetBits = 9;
+    // Their texts are all borrowed from the arena, so they are swapped as shared texts.
+    static void Swap(Recent& a, Recent& b)
+    {
+        CString text;
+        text.AssignShared(a.text);
+        a.text.AssignShared(b.text);
+        b.text.AssignShared(text);
+        std::swap(a.nHash, b.nHash);
+        std::swap(a.nLength, b.nLength);
+        std::swap(a.nKeyHash, b.nKeyHash);
+    }
 
     TdArena& arena;
-    std::vector<size_t> hashes; // 0: a free slot
-    std::vector<Shared> shared;
-    size_t nShared = 0;
+    std::vector<Recent> recent;
     std::u16string tagText; // a tag whose text is not one run of the source
-    std::vector<Attribute> attributes;
     std::vector<CString> names, values; // of the attributes of one tag
+    std::vector<UINT> keyHashes;
 
     static size_t Hash(const WCHAR* pch, size_t n)
     {
@@ -156,35 +147,63 @@ struct CXmlDocument::Reading {
         return (h ^ (h >> 29)) | 1; // never 0, the mark of a free slot
     }
 
-    // s = the text, carved from the arena; a short text is carved once and shared.
-    void Assign(CString& s, const WCHAR* pch, size_t n)
+    // Whether n units, at most kSharedUpTo, are the same: a word at a time, the last word
+    // overlapping the one before it.
+    static bool Same(const WCHAR* a, const WCHAR* b, size_t n)
+    {
+        if (n < 4) {
+            for (size_t i = 0; i < n; ++i)
+                if (a[i] != b[i])
+                    return false;
+            return true;
+        }
+        auto word = [](const WCHAR* p) {
+            unsigned long long w;
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        for (size_t i = 0; i + 4 < n; i += 4)
+            if (word(a + i) != word(b + i))
+                return false;
+        return word(a + n - 4) == word(b + n - 4);
+    }
+
+    // s = the text, carved from the arena; a short text met lately is shared. With
+    // pnKeyHash, also the text's hash as a map key.
+    void Assign(CString& s, const WCHAR* pch, size_t n, UINT* pnKeyHash = nullptr)
     {
         if (n == 0) {
             s.Empty();
+            if (pnKeyHash)
+                *pnKeyHash = CMapStringToString::HashKey(u"");
             return;
         }
-        if (n <= kSharedUpTo) {
-            const size_t h = Hash(pch, n);
-            const std::u16string_view text(pch, n);
-            for (size_t i = h & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
-                if (hashes[i] == 0) {
-                    if (nShared * 2 >= kSlots)
-                        break; // full enough: this one is not kept once
-                    Shared& slot = shared[i];
-                    hashes[i] = h;
-                    slot.nLength = n;
-                    slot.text.AssignIn(arena, pch, static_cast<int>(n));
-                    ++nShared;
-                    s.AssignShared(slot.text);
-                    return;
-                }
-                if (hashes[i] == h && shared[i].nLength == n && shared[i].text.View() == text) {
-                    s.AssignShared(shared[i].text);
-                    return;
-                }
+        if (n > kSharedUpTo) {
+            s.AssignIn(arena, pch, static_cast<int>(n));
+            if (pnKeyHash)
+                *pnKeyHash = CMapStringToString::HashKey(s.GetString());
+            return;
+        }
+        const size_t h = Hash(pch, n);
+        // The set by the hash's top bits, which every unit of the text reaches.
+        Recent* set = &recent[(h >> (64 - kSetBits)) * 2];
+        auto holds = [&](const Recent& e) { return e.nHash == h && e.nLength == n && Same(e.text.GetString(), pch, n); };
+        if (!holds(set[0])) {
+            if (holds(set[1])) {
+                Swap(set[0], set[1]);
+            } else {
+                Swap(set[0], set[1]);
+                Recent& e = set[0];
+                e.text.AssignIn(arena, pch, static_cast<int>(n));
+                e.nHash = h;
+                e.nLength = static_cast<unsigned>(n);
+                e.nKeyHash = CMapStringToString::HashKey(e.text.GetString());
             }
         }
-        s.AssignIn(arena, pch, static_cast<int>(n));
+        const Recent& slot = set[0];
+        s.AssignShared(slot.text);
+        if (pnKeyHash)
+            *pnKeyHash = slot.nKeyHash;
     }
 };
 
@@ -304,7 +323,10 @@ void CXmlDocument::ReleaseTree(bool bKeepMemory)
         if (!pNode || Where(pNode) == kDeleted)
             continue; // its making failed, or other code deleted it
         release(*pNode);
-        pNode->~CXmlNode();
+        // An element as the reading left it holds nothing beyond the arenas.
+        if (pNode->m_strName.HasOwnText() || pNode->m_strAttributes.HasOwnText() ||
+            pNode->m_strContent.HasOwnText() || !pNode->m_attributes.HoldsNothingOfItsOwn())
+            pNode->~CXmlNode();
     }
     m_nodes.clear();
     m_root.m_posChild = nullptr;
@@ -402,12 +424,17 @@ CXmlDocument::TagKind CXmlDocument::ReadTag(const WCHAR* pchTag, size_t nLength,
     return kind;
 }
 
-// Splits a tag text at its first space into the element's name and attribute text.
+// Splits a tag text at its first space into the element's name and attribute text, and
+// reads name="value" pairs from the attribute text. Values in double quotes are read as the
+// host writes them; single quotes work the same way; a value without its closing quote runs
+// to the end of the text; a value without quotes runs to the next white space.
 void CXmlDocument::ReadNameAndAttributes(Reading& r, CXmlNode& node, const WCHAR* pch, size_t n)
 {
     if (!node.m_attributes.IsEmpty())
         node.m_attributes.RemoveAll();
-    const size_t p = FindFrom(pch, n, u' ', 0);
+    size_t p = 0;
+    while (p < n && pch[p] != u' ')
+        ++p;
     r.Assign(node.m_strName, pch, p);
     if (p == n) {
         node.m_strAttributes.Empty();
@@ -415,22 +442,64 @@ void CXmlDocument::ReadNameAndAttributes(Reading& r, CXmlNode& node, const WCHAR
     }
     size_t nFirst = p + 1, nEnd = n;
     Trim(pch, nFirst, nEnd);
-    r.Assign(node.m_strAttributes, pch + nFirst, nEnd - nFirst);
-    const WCHAR* pchAttr = node.m_strAttributes.GetString();
-    FindAttributes(pchAttr, static_cast<size_t>(node.m_strAttributes.GetLength()), r.attributes);
-    if (r.attributes.empty())
+    const WCHAR* a = pch + nFirst;
+    const size_t na = nEnd - nFirst;
+    r.Assign(node.m_strAttributes, a, na);
+    size_t nPairs = 0;
+    for (size_t pos = 0; pos < na;) {
+        size_t eq = pos;
+        while (eq < na && a[eq] != u'=')
+            ++eq;
+        if (eq == na)
+            break;
+        size_t nName = pos, nNameEnd = eq;
+        Trim(a, nName, nNameEnd);
+        size_t start = eq + 1;
+        while (start < na && IsSpace(a[start]))
+            ++start;
+        size_t nValue = start, nValueEnd;
+        if (start < na && (a[start] == u'"' || a[start] == u'\'')) {
+            nValue = start + 1;
+            nValueEnd = FindFrom(a, na, a[start], nValue);
+            pos = nValueEnd + 1;
+        } else {
+            nValueEnd = start;
+            while (nValueEnd < na && !IsSpace(a[nValueEnd]))
+                ++nValueEnd;
+            pos = nValueEnd;
+        }
+        if (r.names.size() <= nPairs) {
+            r.names.resize(nPairs * 2 + 4);
+            r.values.resize(nPairs * 2 + 4);
+            r.keyHashes.resize(nPairs * 2 + 4);
+        }
+        r.Assign(r.names[nPairs], a + nName, nNameEnd - nName, &r.keyHashes[nPairs]);
+        r.Assign(r.values[nPairs], a + nValue, nValueEnd - nValue);
+        ++nPairs;
+    }
+    if (nPairs)
+        node.m_attributes.SetAllShared(m_arena, r.names.data(), r.values.data(), r.keyHashes.data(),
+                                       static_cast<int>(nPairs));
+}
+
+// A tag with no "<" or ">" between its own, given by the characters between them.
+void CXmlDocument::ActOnRun(Reading& r, const WCHAR* pch, size_t n)
+{
+    if (n == 0)
+        return; // "<>"
+    if (pch[0] == u'!' || pch[0] == u'?')
         return;
-    const size_t nPairs = r.attributes.size();
-    if (r.names.size() < nPairs) {
-        r.names.resize(nPairs);
-        r.values.resize(nPairs);
+    if (pch[0] == u'/') {
+        if (n >= 2 && pch[n - 1] == u'/')
+            ActOnTag(r, tagEmpty, pch + 1, n - 2); // "</a/>" makes an element
+        else if (n >= 2)
+            ActOnTag(r, tagEnd, pch + 1, n - 1);
+        return; // "</>" names nothing
     }
-    for (size_t k = 0; k < nPairs; ++k) {
-        const Attribute& a = r.attributes[k];
-        r.Assign(r.names[k], pchAttr + a.nName, a.nNameEnd - a.nName);
-        r.Assign(r.values[k], pchAttr + a.nValue, a.nValueEnd - a.nValue);
-    }
-    node.m_attributes.SetAllShared(m_arena, r.names.data(), r.values.data(), static_cast<int>(nPairs));
+    if (pch[n - 1] == u'/')
+        ActOnTag(r, tagEmpty, pch, n - 1);
+    else
+        ActOnTag(r, tagStart, pch, n);
 }
 
 void CXmlDocument::ActOnTag(Reading& r, TagKind kind, const WCHAR* pchText, size_t nText)
@@ -477,56 +546,52 @@ int CXmlDocument::Parse(const WCHAR* pszText)
     }
     if (n > static_cast<size_t>(INT_MAX))
         throw std::bad_alloc(); // no CString holds it
-    // The text is copied a piece ahead of the reading, so that each piece is read while it
-    // is still in the cache.
-    WCHAR* pch = m_strSource.GetBufferSetLength(static_cast<int>(n));
+    // The text is read where it stands and copied a piece behind the reading, while that
+    // piece is still in the cache. A tag and the text between tags are each one run of the
+    // source in the usual case; only what the elements keep is carved from the arena.
+    WCHAR* pchCopy = m_strSource.GetBufferSetLength(static_cast<int>(n));
+    const WCHAR* pch = pszText;
     size_t nCopied = 0;
-    auto copyMore = [&] {
-        const size_t nTo = std::min(n, nCopied + (size_t(16) << 10));
-        std::memcpy(pch + nCopied, pszText + nCopied, (nTo - nCopied) * sizeof(WCHAR));
-        nCopied = nTo;
+    auto copyUpTo = [&](size_t nTo) {
+        if (nTo - nCopied >= (size_t(16) << 10) || nTo == n) {
+            std::memcpy(pchCopy + nCopied, pch + nCopied, (nTo - nCopied) * sizeof(WCHAR));
+            nCopied = nTo;
+        }
     };
 
-    // The tag and the text between tags are each one run of the source, so they are read
-    // in place; only what the elements keep is carved from the arena.
     Reading r(m_textArena);
-    bool bInsideTag = false;
-    size_t nTextStart = 0;
-    size_t nTagStart = 0;
-    for (size_t i = 0;; ++i) {
-        i = NextBracket(pch, i, nCopied);
-        if (i == nCopied) {
-            if (nCopied == n)
-                break;
-            copyMore();
-            --i; // look again from here
+    for (size_t nTextStart = 0;;) {
+        // Outside a tag only "<" counts: a ">" there is an ordinary character of the text.
+        const size_t lt = FindFrom(pch, n, u'<', nTextStart);
+        copyUpTo(lt);
+        if (lt == n)
+            break;
+        CString& content = m_pCurrent->m_strContent;
+        size_t nFirst = nTextStart, nEnd = lt;
+        Trim(pch, nFirst, nEnd);
+        if (nEnd == nFirst)
+            content.Empty(); // the usual case between tags: line breaks and indentation
+        else
+            content.AssignIn(m_textArena, pch + nFirst, static_cast<int>(nEnd - nFirst));
+        // The tag runs to the first ">"; every "<" on the way counts.
+        const size_t next = NextBracket(pch, lt + 1, n);
+        if (next < n && pch[next] == u'>') {
+            ActOnRun(r, pch + lt + 1, next - lt - 1);
+            nTextStart = next + 1;
             continue;
         }
-        const WCHAR ch = pch[i];
-        if (ch == u'<') {
-            // Inside a tag the text buffer has been empty since the tag's first "<".
-            CString& content = m_pCurrent->m_strContent;
-            if (bInsideTag) {
-                content.Empty();
-            } else {
-                size_t nFirst = nTextStart, nEnd = i;
-                Trim(pch, nFirst, nEnd);
-                if (nEnd == nFirst)
-                    content.Empty(); // the usual case between tags: line breaks and indentation
-                else
-                    content.AssignIn(m_textArena, pch + nFirst, static_cast<int>(nEnd - nFirst));
-                nTagStart = i;
-                bInsideTag = true;
-            }
-        } else if (ch == u'>' && bInsideTag) {
-            const WCHAR* pchText = nullptr;
-            size_t nText = 0;
-            const TagKind kind = ReadTagText(pch + nTagStart, i - nTagStart + 1, r.tagText, pchText, nText);
-            ActOnTag(r, kind, pchText, nText);
-            bInsideTag = false;
-            nTextStart = i + 1;
-        }
-        // A ">" outside any tag is an ordinary character of the text.
+        if (next == n)
+            break; // a tag cut off by the end of the text is dropped
+        content.Empty(); // a "<" inside a tag empties the text
+        const size_t gt = FindFrom(pch, n, u'>', next);
+        if (gt == n)
+            break;
+        const WCHAR* pchText = nullptr;
+        size_t nText = 0;
+        const TagKind kind = ReadTagText(pch + lt, gt - lt + 1, r.tagText, pchText, nText);
+        ActOnTag(r, kind, pchText, nText);
+        nTextStart = gt + 1;
     }
+    copyUpTo(n);
     return TRUE;
 }

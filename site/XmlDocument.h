@@ -57,6 +57,7 @@ private:
     friend class CXmlNode;
     struct Reading;
     void ActOnTag(Reading& r, TagKind kind, const WCHAR* pchText, size_t nText);
+    void ActOnRun(Reading& r, const WCHAR* pch, size_t n);
     void ReadNameAndAttributes(Reading& r, CXmlNode& node, const WCHAR* pchText, size_t nText);
     void ReleaseTree(bool bKeepMemory);
     static bool IsInArena(const CXmlNode* p);

@@ -141,6 +141,8 @@ public:
         m_pchData = s.m_pchData;
     }
     bool IsBorrowed() const { return (reinterpret_cast<UINT_PTR>(m_pchData) & 7) == 4; }
+    // Whether destroying the string frees a text: neither empty nor borrowed.
+    bool HasOwnText() const { return IsOwn(); }
 
 private:
     static WCHAR* EmptyData() noexcept { return const_cast<WCHAR*>(g_tdEmptyString.chNul); }

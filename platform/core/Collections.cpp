@@ -250,12 +250,49 @@ void CMapStringToString::SetAt(const WCHAR* key, const WCHAR* newValue)
 
 void CMapStringToString::SetAllShared(TdArena& arena, const CString* pKeys, const CString* pValues, int n)
 {
+    std::vector<UINT> hashes(n > 0 ? static_cast<size_t>(n) : 0);
+    for (int k = 0; k < n; ++k)
+        hashes[static_cast<size_t>(k)] = HashKey(pKeys[k]);
+    SetAllShared(arena, pKeys, pValues, hashes.data(), n);
+}
+
+void CMapStringToString::SetAllShared(TdArena& arena, const CString* pKeys, const CString* pValues,
+                                      const UINT* pHashes, int n)
+{
     if (m_nCount || m_pEntries || n <= 0)
         return;
     m_pEntries = static_cast<Assoc*>(arena.Allocate(static_cast<size_t>(n) * sizeof(Assoc), alignof(Assoc)));
     m_nAlloc = n | kInArena;
+    if (n < kIndexFrom) {
+        // The few pairs of an element: duplicates and bucket chains by a look back over the
+        // entries made so far, a shared key being the same text as its earlier copy.
+        for (int k = 0; k < n; ++k) {
+            const UINT nHash = pHashes[k];
+            const CString& key = pKeys[k];
+            int i = m_nCount;
+            while (--i >= 0) {
+                const CString& other = m_pEntries[i].key;
+                if (m_pEntries[i].nHash == nHash &&
+                    (other.GetString() == key.GetString() || other.View() == key.View()))
+                    break;
+            }
+            if (i >= 0) {
+                m_pEntries[i].value.AssignShared(pValues[k]);
+                continue;
+            }
+            const UINT bucket = nHash % kHashTableSize;
+            int nPrev = m_nCount;
+            while (--nPrev >= 0 && m_pEntries[nPrev].nHash % kHashTableSize != bucket) {
+            }
+            Assoc* a = new (&m_pEntries[m_nCount]) Assoc{CString(), CString(), nHash, nPrev};
+            ++m_nCount;
+            a->key.AssignShared(key);
+            a->value.AssignShared(pValues[k]);
+        }
+        return;
+    }
     for (int k = 0; k < n; ++k) {
-        const UINT nHash = HashKey(pKeys[k]);
+        const UINT nHash = pHashes[k];
         const int i = Find(pKeys[k], nHash);
         if (i >= 0) {
             m_pEntries[i].value.AssignShared(pValues[k]);

@@ -129,6 +129,19 @@ public:
     // calls in order would, its entries carved from the arena (a map that outgrows them moves
     // to memory of its own) and sharing texts borrowed from an arena (CString::AssignShared).
     void SetAllShared(TdArena& arena, const CString* pKeys, const CString* pValues, int n);
+    // The same with each key's HashKey already known.
+    void SetAllShared(TdArena& arena, const CString* pKeys, const CString* pValues, const UINT* pHashes, int n);
+    // Whether destroying the map frees nothing: its entries carved from an arena, their
+    // texts empty or borrowed.
+    bool HoldsNothingOfItsOwn() const
+    {
+        if (m_pIndex || (m_pEntries && !(m_nAlloc & kInArena)))
+            return false;
+        for (int i = 0; i < m_nCount; ++i)
+            if (m_pEntries[i].key.HasOwnText() || m_pEntries[i].value.HasOwnText())
+                return false;
+        return true;
+    }
 
 private:
     struct Assoc {
