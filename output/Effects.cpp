@@ -51,26 +51,6 @@ const WCHAR* const kEffect0[] = {
     u"   0% { -webkit-transform: translateX(0%); transform: translateX(0%); opacity: 1; }",
     u"   100% { -webkit-transform: translateX(50%); transform: translateX(50%); opacity: 0; }",
     u"}",
-    u".dl-menu.dl-animate-out ",
-    u"{",
-    u"   -webkit-animation: MenuAnimOut 0.4s;",
-    u"   animation: MenuAnimOut 0.4s;",
-    u"}",
-    u".dl-menu.dl-animate-in ",
-    u"{",
-    u"   -webkit-animation: MenuAnimIn 0.3s;",
-    u"   animation: MenuAnimIn 0.3s;",
-    u"}",
-    u".dl-menuwrapper > .dl-submenu.dl-animate-in ",
-    u"{",
-    u"   -webkit-animation: SubMenuAnimIn 0.4s ease;",
-    u"   animation: SubMenuAnimIn 0.4s ease;",
-    u"}",
-    u".dl-menuwrapper > .dl-submenu.dl-animate-out ",
-    u"{",
-    u"   -webkit-animation: SubMenuAnimOut 0.4s ease;",
-    u"   animation: SubMenuAnimOut 0.4s ease;",
-    u"}",
 };
 
 // "Effect 2": the menu list slides out to the left; the sub-level slides in from the right.
@@ -114,26 +94,6 @@ const WCHAR* const kEffect1[] = {
     u"{ ",
     u"   0% { -webkit-transform: translateX(0%); transform: translateX(0%); opacity: 1; }",
     u"   100% { -webkit-transform: translateX(100%); transform: translateX(100%); opacity: 0; }",
-    u"}",
-    u".dl-menu.dl-animate-out",
-    u"{",
-    u"   -webkit-animation: MenuAnimOut 0.3s ease-in-out;",
-    u"   animation: MenuAnimOut 0.3s ease-in-out;",
-    u"}",
-    u".dl-menu.dl-animate-in ",
-    u"{",
-    u"   -webkit-animation: MenuAnimIn 0.3s ease-in-out;",
-    u"   animation: MenuAnimIn 0.3s ease-in-out;",
-    u"}",
-    u".dl-menuwrapper > .dl-submenu.dl-animate-in ",
-    u"{",
-    u"   -webkit-animation: SubMenuAnimIn 0.3s ease-in-out;",
-    u"   animation: SubMenuAnimIn 0.3s ease-in-out;",
-    u"}",
-    u".dl-menuwrapper > .dl-submenu.dl-animate-out ",
-    u"{",
-    u"   -webkit-animation: SubMenuAnimOut 0.3s ease-in-out;",
-    u"   animation: SubMenuAnimOut 0.3s ease-in-out;",
     u"}",
 };
 
@@ -179,26 +139,6 @@ const WCHAR* const kEffect2[] = {
     u"   0% { -webkit-transform: translateZ(0px); transform: translateZ(0px); opacity: 1; }",
     u"   100% { -webkit-transform: translateZ(-300px); transform: translateZ(-300px); opacity: 0; }",
     u"}",
-    u".dl-menu.dl-animate-out",
-    u"{",
-    u"   -webkit-animation: MenuAnimOut 0.4s ease;",
-    u"   animation: MenuAnimOut 0.4s ease;",
-    u"}",
-    u".dl-menu.dl-animate-in ",
-    u"{",
-    u"   -webkit-animation: MenuAnimIn 0.4s ease;",
-    u"   animation: MenuAnimIn 0.4s ease;",
-    u"}",
-    u".dl-menuwrapper > .dl-submenu.dl-animate-in ",
-    u"{",
-    u"   -webkit-animation: SubMenuAnimIn 0.4s ease;",
-    u"   animation: SubMenuAnimIn 0.4s ease;",
-    u"}",
-    u".dl-menuwrapper > .dl-submenu.dl-animate-out ",
-    u"{",
-    u"   -webkit-animation: SubMenuAnimOut 0.4s ease;",
-    u"   animation: SubMenuAnimOut 0.4s ease;",
-    u"}",
 };
 
 // "Effect 4": the menu list moves back; the sub-level comes from the front.
@@ -242,26 +182,6 @@ const WCHAR* const kEffect3[] = {
     u"{",
     u"   0% { -webkit-transform: translateZ(0px); transform: translateZ(0px); opacity: 1; }",
     u"   100% { -webkit-transform: translateZ(300px); transform: translateZ(300px); opacity: 0; }",
-    u"}",
-    u".dl-menu.dl-animate-out",
-    u"{",
-    u"   -webkit-animation: MenuAnimOut 0.4s ease;",
-    u"   animation: MenuAnimOut 0.4s ease;",
-    u"}",
-    u".dl-menu.dl-animate-in",
-    u"{",
-    u"   -webkit-animation: MenuAnimIn 0.4s ease;",
-    u"   animation: MenuAnimIn 0.4s ease;",
-    u"}",
-    u".dl-menuwrapper > .dl-submenu.dl-animate-in",
-    u"{",
-    u"   -webkit-animation: SubMenuAnimIn 0.4s ease;",
-    u"   animation: SubMenuAnimIn 0.4s ease;",
-    u"}",
-    u".dl-menuwrapper > .dl-submenu.dl-animate-out",
-    u"{",
-    u"   -webkit-animation: SubMenuAnimOut 0.4s ease;",
-    u"   animation: SubMenuAnimOut 0.4s ease;",
     u"}",
 };
 
@@ -307,27 +227,43 @@ const WCHAR* const kEffect4[] = {
     u"   0% { -webkit-transform: translateZ(0); transform: translateZ(0); opacity: 1; }",
     u"   100% { -webkit-transform: translateZ(-200px); transform: translateZ(-200px); opacity: 0; }",
     u"}",
-    u".dl-menu.dl-animate-out",
-    u"{",
-    u"   -webkit-animation: MenuAnimOut 0.4s ease;",
-    u"   animation: MenuAnimOut 0.4s ease;",
-    u"}",
-    u".dl-menu.dl-animate-in",
-    u"{",
-    u"   -webkit-animation: MenuAnimIn 0.4s ease;",
-    u"   animation: MenuAnimIn 0.4s ease;",
-    u"}",
-    u".dl-menuwrapper > .dl-submenu.dl-animate-in",
-    u"{",
-    u"   -webkit-animation: SubMenuAnimIn 0.4s ease;",
-    u"   animation: SubMenuAnimIn 0.4s ease;",
-    u"}",
-    u".dl-menuwrapper > .dl-submenu.dl-animate-out",
-    u"{",
-    u"   -webkit-animation: SubMenuAnimOut 0.4s ease;",
-    u"   animation: SubMenuAnimOut 0.4s ease;",
-    u"}",
 };
+// The four rules that run an effect's animations: the menu list going out and coming in, the
+// sub-level's copy coming in and going out. Effects differ only in the timing, and in whether a
+// selector keeps a trailing blank.
+const WCHAR* const kRuleSelectors[4] = {u".dl-menu.dl-animate-out", u".dl-menu.dl-animate-in",
+                                        u".dl-menuwrapper > .dl-submenu.dl-animate-in",
+                                        u".dl-menuwrapper > .dl-submenu.dl-animate-out"};
+const WCHAR* const kRuleAnimations[4] = {u"MenuAnimOut", u"MenuAnimIn", u"SubMenuAnimIn", u"SubMenuAnimOut"};
+
+struct AnimationRules {
+    bool bBlank[4];
+    const WCHAR* pszTiming[4];
+};
+
+const AnimationRules kEffectRules[5] = {
+    {{true, true, true, true}, {u"0.4s", u"0.3s", u"0.4s ease", u"0.4s ease"}},
+    {{false, true, true, true}, {u"0.3s ease-in-out", u"0.3s ease-in-out", u"0.3s ease-in-out", u"0.3s ease-in-out"}},
+    {{false, true, true, true}, {u"0.4s ease", u"0.4s ease", u"0.4s ease", u"0.4s ease"}},
+    {{false, false, false, false}, {u"0.4s ease", u"0.4s ease", u"0.4s ease", u"0.4s ease"}},
+    {{false, false, false, false}, {u"0.4s ease", u"0.4s ease", u"0.4s ease", u"0.4s ease"}},
+};
+
+void AppendAnimationRules(CString& out, const AnimationRules& rules)
+{
+    for (int i = 0; i < 4; ++i) {
+        CString animation = kRuleAnimations[i];
+        animation += u" ";
+        animation += rules.pszTiming[i];
+        out += kRuleSelectors[i];
+        out += rules.bBlank[i] ? u" \r\n{\r\n   -webkit-animation: " : u"\r\n{\r\n   -webkit-animation: ";
+        out += animation;
+        out += u";\r\n   animation: ";
+        out += animation;
+        out += u";\r\n}\r\n";
+    }
+}
+
 template <size_t N>
 void AppendLines(CString& out, const WCHAR* const (&lines)[N])
 {
@@ -358,6 +294,7 @@ void AppendEffectBlock(CString& out, int nAnimation)
         AppendLines(out, kEffect4);
         break;
     default:
-        break; // no effect block
+        return; // no effect block
     }
+    AppendAnimationRules(out, kEffectRules[nAnimation]);
 }
