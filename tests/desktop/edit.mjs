@@ -7,13 +7,12 @@
 //   node tests/desktop/edit.mjs TIERDROP-HOST TDP-EDIT
 // Waits are for windows and states, each with an upper bound; nothing sleeps a fixed time.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { firstMenuId, launchBrowser, menuState, settled } from '../e2e/harness.mjs';
-import { closes, geometry, opens, pointTo, run, same, screen, shown, stable, until, xdo } from './x11.mjs';
+import { closes, geometry, opens, pointTo, run, same, screen, shown, stable, startEdit, until, xdo } from './x11.mjs';
 
 const [host, tdpEdit] = process.argv.slice(2);
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tierdrop-desktop-'));
@@ -46,11 +45,7 @@ const env = { ...process.env, PATH: `${bin}:${process.env.PATH}`, QT_QPA_PLATFOR
 for (const name of ['XDG_CURRENT_DESKTOP', 'DESKTOP_SESSION', 'KDE_FULL_SESSION', 'GNOME_DESKTOP_SESSION_ID'])
   delete env[name];
 
-const edit = spawn(host, ['edit', project], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-let out = '', err = '';
-edit.stdout.on('data', (d) => { out += d; });
-edit.stderr.on('data', (d) => { err += d; });
-const exited = new Promise((resolve) => edit.on('exit', (code) => resolve({ code })));
+const edit = startEdit(host, project, env);
 
 try {
   const wid = await opens('Tierdrop');
@@ -135,9 +130,8 @@ try {
 
   // From the colour button back to the effect list, where Enter presses OK.
   xdo('key', 'shift+Tab', 'Return');
-  const { code } = await until('edit to end', () => Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 200))]));
-  assert.equal(code, 0, err);
-  assert.match(out, /the object changed; saved/);
+  assert.equal(await edit.ended(), 0, edit.err);
+  assert.match(edit.out, /the object changed; saved/);
 } finally {
   edit.kill();
 }

@@ -4,11 +4,10 @@
 //   node tests/desktop/palette_click.mjs TIERDROP-HOST
 // Waits are for windows and states, each with an upper bound; nothing sleeps a fixed time.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { geometry, picture, rgb, run, shown, until, xdo } from './x11.mjs';
+import { geometry, opens, picture, rgb, run, shown, startEdit, until, xdo } from './x11.mjs';
 
 const [host] = process.argv.slice(2);
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tierdrop-palette-'));
@@ -23,16 +22,10 @@ const RED = 61;
 const FRAME = [242, 149, 54]; // the frame of the marked cells
 
 run(host, ['new', project]);
-const env = { ...process.env, QT_QPA_PLATFORM: 'xcb' };
-const edit = spawn(host, ['edit', project], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-let out = '', err = '';
-edit.stdout.on('data', (d) => { out += d; });
-edit.stderr.on('data', (d) => { err += d; });
-const exited = new Promise((resolve) => edit.on('exit', (code) => resolve({ code })));
+const edit = startEdit(host, project);
 
 try {
-  const wid = run('timeout', ['30', 'xdotool', 'search', '--sync', '--onlyvisible', '--name', '^Tierdrop$'])
-    .trim().split('\n')[0];
+  const wid = await opens('Tierdrop');
   xdo('windowfocus', '--sync', wid);
   // The Style page; from its first control to the menu's Background button, whose palette
   // opens with the space bar.
@@ -55,9 +48,8 @@ try {
   await until('the palette to close', () => !shown(edit.pid).includes(popup));
   // From the colour button back to the effect list, where Enter presses OK.
   xdo('key', 'shift+Tab', 'Return');
-  const { code } = await until('edit to end', () => Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 200))]));
-  assert.equal(code, 0, err);
-  assert.match(out, /the object changed; saved/);
+  assert.equal(await edit.ended(), 0, edit.err);
+  assert.match(edit.out, /the object changed; saved/);
 } finally {
   edit.kill();
 }

@@ -5,24 +5,18 @@
 // comes back by itself to the window below whenever a dialog or a popup ends.
 //   node tests/desktop/screen.mjs TIERDROP-HOST
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { appears, compare, focused, geometry, named, opens, picture, pointTo, run, screen, shown, until, xdo }
-  from './x11.mjs';
+import { appears, compare, focused, geometry, named, opens, picture, pointTo, run, screen, shown, startEdit, until,
+  xdo } from './x11.mjs';
 
 const [host] = process.argv.slice(2);
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tierdrop-screen-'));
 const project = path.join(dir, 'site.tdp');
 run(host, ['new', project, '--pages', 'index,about']);
 
-const env = { ...process.env, QT_QPA_PLATFORM: 'xcb' };
-const edit = spawn(host, ['edit', project], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-let out = '', err = '';
-edit.stdout.on('data', (d) => { out += d; });
-edit.stderr.on('data', (d) => { err += d; });
-const exited = new Promise((resolve) => edit.on('exit', (code) => resolve({ code })));
+const edit = startEdit(host, project);
 
 // The window is on the screen as its own picture has it: a small share of its pixels may differ
 // (a caret that blinks, the pointer); a window drawn nowhere but in its own picture fails.
@@ -141,10 +135,8 @@ try {
 
   // Escape cancels the sheet (it reaches it only if the keys came back): nothing was saved.
   xdo('key', 'Escape');
-  const { code } = await until('edit to end',
-    () => Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 200))]));
-  assert.equal(code, 0, err);
-  assert.doesNotMatch(out, /saved/);
+  assert.equal(await edit.ended(), 0, edit.err);
+  assert.doesNotMatch(edit.out, /saved/);
   assert.equal(named('Tierdrop').length, 0);
 } finally {
   edit.kill();

@@ -1,6 +1,6 @@
 // What the desktop tests need of the X display (DISPLAY): xdotool for the keys, clicks and
 // windows, xwd for the pictures. Waits are for states, each with an upper bound.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 
 export const run = (cmd, args, opts = {}) => execFileSync(cmd, args, { encoding: 'utf8', ...opts });
 export const xdo = (...args) => run('xdotool', args.map(String)).trim();
@@ -100,4 +100,17 @@ export function compare(shot, own) {
       varied ||= a.some((v, i) => v !== first[i]);
     }
   return { differ: count ? differ / count : 1, varied, count };
+}
+
+// `tierdrop-host edit PROJECT` on this display, as a user starts it: its process id, what it has
+// printed so far (out, err), ended() to wait for its exit status, and kill().
+export function startEdit(host, project, env = { ...process.env, QT_QPA_PLATFORM: 'xcb' }) {
+  const proc = spawn(host, ['edit', project], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const edit = { pid: proc.pid, out: '', err: '', kill: () => proc.kill() };
+  proc.stdout.on('data', (d) => { edit.out += d; });
+  proc.stderr.on('data', (d) => { edit.err += d; });
+  const exited = new Promise((resolve) => proc.on('exit', (code) => resolve({ code })));
+  edit.ended = async () => (await until('edit to end',
+    () => Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 200))]))).code;
+  return edit;
 }
