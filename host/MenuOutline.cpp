@@ -608,39 +608,6 @@ struct StoredMenu {
     std::vector<BYTE> rest; // everything after the item list
 };
 
-// Passes over one stored text without making it: its length in the archive's form (a byte, then
-// 0xFFFF, 0xFFFE for two-byte units, and longer counts), then the units.
-void SkipText(CArchive& ar)
-{
-    size_t nCharSize = 1;
-    BYTE bLen;
-    WORD wLen;
-    DWORD nLength;
-    ar >> bLen;
-    nLength = bLen;
-    if (bLen == 0xFF) {
-        ar >> wLen;
-        if (wLen == 0xFFFE) {
-            nCharSize = 2;
-            ar >> bLen;
-            nLength = bLen;
-            if (bLen == 0xFF)
-                ar >> wLen;
-        }
-        if (bLen == 0xFF) {
-            nLength = wLen;
-            if (wLen == 0xFFFF)
-                ar >> nLength;
-        }
-    }
-    BYTE chunk[4096];
-    for (size_t left = nLength * nCharSize; left;) {
-        const UINT n = static_cast<UINT>(std::min(left, sizeof chunk));
-        ar.EnsureRead(chunk, n);
-        left -= n;
-    }
-}
-
 // With bMenu false the items are passed over, not kept: only the settings after them are wanted.
 StoredMenu ReadStored(CExtensionObject& o, bool bMenu = true)
 {
@@ -652,6 +619,7 @@ StoredMenu ReadStored(CExtensionObject& o, bool bMenu = true)
     // The items are stored depth first, each followed by the count of its sub-items: what is
     // left to read of each open list.
     std::vector<DWORD> left{ar.ReadCount()};
+    CString skipped; // the texts passed over, read into one buffer
     while (!left.empty()) {
         if (left.back() == 0) {
             left.pop_back();
@@ -666,7 +634,7 @@ StoredMenu ReadStored(CExtensionObject& o, bool bMenu = true)
                 OutlineEntry{static_cast<int>(left.size()) - 1, text.ToUtf8(), url.ToUtf8(), target.ToUtf8()});
         } else {
             for (int k = 0; k < 5; ++k)
-                SkipText(ar);
+                ar >> skipped;
             ar >> expanded;
         }
         left.push_back(ar.ReadCount());
