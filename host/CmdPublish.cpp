@@ -591,12 +591,11 @@ const RegisterHostCommand kPublish{HostCommand{
         PageOptions options = PageOptionsFrom(c.args);
         CProject project(c.module);
         project.Load(c.args.positional[0]);
-        const std::vector<MenuColours> colours = WarnUnreadableColours(project, std::cerr);
         std::vector<int> widths;
         if (c.args.Has("--breakpoints"))
             widths = ParseWidths(c.args.Get("--breakpoints"));
         const std::string& dir = c.args.positional[1];
-        int rc = PublishProject(project, dir, c.args.All("--folder"), widths, std::cout, options, &colours);
+        int rc = PublishProject(project, dir, c.args.All("--folder"), widths, std::cout, options);
         if (rc == 0 && !project.pages.empty())
             std::cout << "open " << dir << "/" << project.pages.front().name << ".html in a browser\n";
         return rc;
@@ -666,8 +665,7 @@ const RegisterGetter kFonts{"fonts", [](GetterContext& g) {
 } // namespace
 
 int PublishProject(CProject& project, const std::string& outDir, const std::vector<std::string>& folders,
-                   const std::vector<int>& breakpoints, std::ostream& log, const PageOptions& options,
-                   const std::vector<MenuColours>* colours)
+                   const std::vector<int>& breakpoints, std::ostream& log, const PageOptions& options)
 {
     if (outDir.empty())
         throw HostError{"no publish folder given"};
@@ -753,8 +751,8 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
                 p.breakpointCss.push_back(ToUtf8(o.GetBreakPointCSS(0, 0, static_cast<int>(i), 0)));
             }
             p.ready = Replace(ToUtf8(o.GetDocumentReadyScript()), "$ID$", p.id);
-            const MenuColours c = colours && objectIndex < colours->size() ? (*colours)[objectIndex]
-                                                                           : ReadMenuColours(o);
+            const MenuColours c = ReadMenuColours(o);
+            WarnIfUnreadable(c, page.name, static_cast<size_t>(n - 1), std::cerr);
             p.currentEntryCss = CurrentEntryStylesheet(p.id, ColourText(c.textHover), ColourText(c.backgroundHover));
 
             // The module writes its two files and copies the linked ones, and never reports a

@@ -24,19 +24,13 @@ std::string ColourText(COLORREF clr)
     return s;
 }
 
-std::vector<MenuColours> WarnUnreadableColours(const CProject& project, std::ostream& err)
+void WarnIfUnreadable(const MenuColours& c, const std::string& page, size_t object, std::ostream& err)
 {
-    std::vector<MenuColours> all;
-    for (const HostPage& page : project.pages)
-        for (size_t k = 0; k < page.objects.size(); ++k) {
-            const MenuColours c = all.emplace_back(ReadMenuColours(*page.objects[k].object));
-            const std::pair<const WCHAR*, std::pair<COLORREF, COLORREF>> pairs[] = {
-                {u"Text on background", {c.text, c.background}},
-                {u"Text hover on background hover", {c.textHover, c.backgroundHover}}};
-            for (const auto& [what, colours] : pairs)
-                if (TdContrastRatio(colours.first, colours.second) < kTdReadableContrast)
-                    err << "tierdrop-host: warning: page " << page.name << ", object " << k << ": "
-                        << TdContrastNote(what, colours.first, colours.second).ToUtf8() << "\n";
-        }
-    return all;
+    const std::pair<const WCHAR*, std::pair<COLORREF, COLORREF>> pairs[] = {
+        {u"Text on background", {c.text, c.background}},
+        {u"Text hover on background hover", {c.textHover, c.backgroundHover}}};
+    for (const auto& [what, colours] : pairs)
+        if (TdContrastRatio(colours.first, colours.second) < kTdReadableContrast)
+            err << "tierdrop-host: warning: page " << page << ", object " << object << ": "
+                << TdContrastNote(what, colours.first, colours.second).ToUtf8() << "\n";
 }

@@ -14,5 +14,5 @@ MenuColours ReadMenuColours(CExtensionObject& object);
 // "#RRGGBB", as the stylesheet writes colours.
 std::string ColourText(COLORREF clr);
 
-// Gives the colours of every object, page by page, so that a publish need not read them again.
-std::vector<MenuColours> WarnUnreadableColours(const CProject& project, std::ostream& err);
+// The Style page's warning for each pair below the readable contrast, naming the page and object.
+void WarnIfUnreadable(const MenuColours& colours, const std::string& page, size_t object, std::ostream& err);

@@ -1,15 +1,13 @@
 #pragma once
 #include "HostApp.h"
-#include "MenuColours.h"
 #include "PageStyle.h"
 
 #include <ostream>
 
-// Publishes every page of the project into outDir; returns the exit status of the command.
-// colours, when given, are those of every object page by page (as WarnUnreadableColours gives).
+// Publishes every page of the project into outDir; returns the exit status of the command. A
+// menu whose colours are hard to read is named on standard error and published all the same.
 int PublishProject(CProject& project, const std::string& outDir, const std::vector<std::string>& folders,
-                   const std::vector<int>& breakpoints, std::ostream& log, const PageOptions& options = {},
-                   const std::vector<MenuColours>* colours = nullptr);
+                   const std::vector<int>& breakpoints, std::ostream& log, const PageOptions& options = {});
 
 // The site description the host gives its objects while the page named currentPage is the
 // one being edited or published.
