@@ -8,5 +8,6 @@
 #include "FileSystem.h"
 #include "Geometry.h"
 #include "Module.h"
+#include "ProcessLifetime.h"
 #include "Registry.h"
 #include "WinApp.h"

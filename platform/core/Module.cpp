@@ -1,6 +1,7 @@
 #include "Module.h"
 
 #include "FileSystem.h"
+#include "ProcessLifetime.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,18 +19,18 @@ struct ModuleRecord {
     size_t nCount;
 };
 
+// Modules leave the chain from their own unload code, which may run after this library's
+// static objects are gone.
 std::vector<ModuleRecord>& Modules()
 {
-    // Never destroyed: modules leave the chain from their own unload code, which may run after
-    // this library's static objects are gone.
-    static auto* modules = new std::vector<ModuleRecord>;
-    return *modules;
+    static auto& registry = td::NewForProcess<std::vector<ModuleRecord>>();
+    return registry;
 }
 
 std::vector<CDynLinkLibrary*>& Chain()
 {
-    static auto* chain = new std::vector<CDynLinkLibrary*>;
-    return *chain;
+    static auto& registry = td::NewForProcess<std::vector<CDynLinkLibrary*>>();
+    return registry;
 }
 
 struct BuiltinModule {
@@ -41,8 +42,8 @@ struct BuiltinModule {
 
 std::vector<BuiltinModule*>& Builtins()
 {
-    static auto* builtins = new std::vector<BuiltinModule*>;
-    return *builtins;
+    static auto& registry = td::NewForProcess<std::vector<BuiltinModule*>>();
+    return registry;
 }
 
 BuiltinModule* Builtin(HMODULE h)
