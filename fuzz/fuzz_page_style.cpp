@@ -2,7 +2,8 @@
 // and reads what it writes with a tokenizer of its own, the way a browser reads a stylesheet:
 // whatever the input, the output must end between two statements, so that the next menu's
 // stylesheet after it is read whole. Mirrored declarations must not crash either.
-#include "PageStyle.h"
+#include "CssMirror.h"
+#include "CssScoper.h"
 
 #include <cstdint>
 #include <cstdio>

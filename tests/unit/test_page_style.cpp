@@ -1,6 +1,9 @@
 // The host's page around the menus: each menu's stylesheet kept to its own menu, mirrored for
 // right-to-left pages, the host's own rules, and script strings that cannot end their element.
+#include "../../host/CssMirror.h"
+#include "../../host/CssScoper.h"
 #include "../../host/PageStyle.h"
+#include "../../host/PageText.h"
 #include "SitewrightExtension.h"
 
 #include <gtest/gtest.h>
