@@ -5,6 +5,7 @@
 #include "CssMirror.h"
 #include "CssScoper.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,8 +49,16 @@ bool EndsBetweenStatements(const std::string& s)
                 if (s[j] == '\\') {
                     if (++j == s.size())
                         return false;
-                    if (s.compare(j, 2, "\r\n") == 0)
-                        ++j; // a CR LF is one line end
+                    size_t digits = 0;
+                    while (digits < 6 && j < s.size() && std::isxdigit(static_cast<unsigned char>(s[j])))
+                        ++j, ++digits;
+                    // What is escaped, or the one blank a hex escape takes (a line end too).
+                    if (digits == 0 || (j < s.size() && Space(s[j]))) {
+                        if (s.compare(j, 2, "\r\n") == 0)
+                            ++j; // a CR LF is one line end
+                    } else {
+                        --j; // the hex digits end the escape
+                    }
                 }
             if (j == s.size())
                 return false;

@@ -11,6 +11,11 @@ char Closer(char open)
     return open == '{' ? '}' : open == '(' ? ')' : ']';
 }
 
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
 } // namespace
 
 bool IsNameChar(char c)
@@ -32,6 +37,18 @@ bool IsLineEnd(char c)
     return c == '\n' || c == '\r' || c == '\f';
 }
 
+size_t EscapeEnd(const std::string& s, size_t i)
+{
+    size_t j = i + 1;
+    while (j < s.size() && j - i <= 6 && IsHexDigit(s[j]))
+        ++j;
+    if (j == i + 1)
+        return s.compare(j, 2, "\r\n") == 0 ? j + 2 : j + 1;
+    if (j < s.size() && (s[j] == ' ' || s[j] == '\t' || IsLineEnd(s[j])))
+        j += s.compare(j, 2, "\r\n") == 0 ? 2 : 1;
+    return j;
+}
+
 size_t SkipQuoted(const std::string& s, size_t i)
 {
     if (s[i] == '"' || s[i] == '\'') {
@@ -42,7 +59,7 @@ size_t SkipQuoted(const std::string& s, size_t i)
             if (IsLineEnd(s[i]))
                 return i;
             if (s[i] == '\\' && i + 1 < s.size())
-                i += s.compare(i + 1, 2, "\r\n") == 0 ? 2 : 1;
+                i = EscapeEnd(s, i) - 1;
         }
         return s.size();
     }
@@ -98,7 +115,7 @@ std::string Contained(std::string text)
                         text.pop_back(); // it would escape the closing quote
                         break;
                     }
-                    j += text.compare(j + 1, 2, "\r\n") == 0 ? 2 : 1;
+                    j = EscapeEnd(text, j) - 1;
                 }
             if (j >= text.size()) {
                 text += c;

@@ -13,6 +13,11 @@ bool IsNameChar(char c);
 bool IsLineEnd(char c);
 std::string Trim(const std::string& s);
 
+// Index just past the escape whose backslash is at i, a character following it: up to six hex
+// digits and the one blank after them (a CR LF is one), or else the one character after it.
+// A line end a hex escape takes as its blank does not end a string.
+size_t EscapeEnd(const std::string& s, size_t i);
+
 // Index just past the string or comment that starts at i, or i when none starts there. As in
 // CSS, a line end that is not escaped ends a string too (and is not part of it).
 size_t SkipQuoted(const std::string& s, size_t i);
