@@ -2,7 +2,7 @@
 // Windows over Qt widgets.
 //
 // Every widget can have a window handle (HWND), made on first use and gone with the widget.
-// A CWnd attached to a handle (Attach, SubclassWindow, SubclassDlgItem, Create) is its
+// A CWnd attached to a handle (Attach, SubclassWindow, Create) is its
 // permanent object: the handle's messages go through that object's WindowProc and message
 // map (MessageMap.h). Qt's events and signals become the messages of the original platform,
 // in its order:
@@ -61,8 +61,6 @@ TDAPI LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 TDAPI BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 inline LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) { return SendMessageW(hWnd, Msg, wParam, lParam); }
 inline BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) { return PostMessageW(hWnd, Msg, wParam, lParam); }
-TDAPI HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                           int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, void* lpParam);
 TDAPI BOOL DestroyWindow(HWND hWnd);
 TDAPI HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 TDAPI int GetDlgCtrlID(HWND hWnd);
@@ -71,8 +69,6 @@ TDAPI BOOL EnableWindow(HWND hWnd, BOOL bEnable); // nonzero when the window was
 TDAPI BOOL IsWindowEnabled(HWND hWnd);
 TDAPI BOOL ShowWindow(HWND hWnd, int nCmdShow);   // nonzero when the window was visible before
 TDAPI BOOL IsWindowVisible(HWND hWnd);            // the window and all its parents are visible
-TDAPI BOOL IsIconic(HWND hWnd);
-TDAPI BOOL IsZoomed(HWND hWnd);
 TDAPI HWND SetFocus(HWND hWnd);
 TDAPI HWND GetFocus();
 TDAPI HWND SetCapture(HWND hWnd);
@@ -126,8 +122,6 @@ public:
     HWND Detach();
     // Attach and then PreSubclassWindow: how data exchange binds a control member.
     BOOL SubclassWindow(HWND hWnd);
-    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
-    HWND UnsubclassWindow() { return Detach(); }
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return GetSafeHwnd(); }
     QWidget* GetWidget() const { return TdWidgetFromHandle(m_hWnd); }
@@ -160,7 +154,6 @@ public:
     virtual void PostNcDestroy();
     // The default processing of the message being handled.
     LRESULT Default();
-    static const MSG* GetCurrentMessage();
 
     // ---- data exchange ----
     // Runs DoDataExchange; FALSE when a DDX_ routine refused a value (the focus is then on that
@@ -171,29 +164,19 @@ public:
     // ---- state ----
     CWnd* GetDlgItem(int nID) const; // the child control with that id, nearest first; null when none
     int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
-    int SetDlgCtrlID(int nID);
     CWnd* GetParent() const;
-    CWnd* GetOwner() const;
-    CWnd* GetTopLevelParent() const;
     BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
     BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
     BOOL EnableWindow(BOOL bEnable = TRUE) { return ::EnableWindow(m_hWnd, bEnable); }
     BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-    BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
-    BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
     void SetWindowText(LPCWSTR lpszString) { ::SetWindowTextW(m_hWnd, lpszString); }
     void GetWindowText(CString& rString) const;
     int GetWindowText(LPWSTR lpszStringBuf, int nMaxCount) const { return ::GetWindowTextW(m_hWnd, lpszStringBuf, nMaxCount); }
     int GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }
     void SetDlgItemText(int nID, LPCWSTR lpszString);
-    int GetDlgItemText(int nID, CString& rString) const;
     DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE)); }
-    DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_EXSTYLE)); }
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
-    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     HICON SetIcon(HICON hIcon, BOOL bBigIcon); // the window does not own the icon
-    HICON GetIcon(BOOL bBigIcon) const;
-    HWND SetDefaultFont(HFONT hFont); // WM_SETFONT without redraw; returns the window
 
     // ---- geometry (client coordinates unless said otherwise) ----
     void GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
@@ -238,32 +221,23 @@ protected:
     // Handlers: each runs the default processing; derived classes hide them through their maps.
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnDestroy();
-    void OnNcDestroy();
     void OnClose();
     void OnSize(UINT nType, int cx, int cy);
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     void OnPaint();
-    BOOL OnEraseBkgnd(CDC* pDC);
     void OnTimer(UINT_PTR nIDEvent);
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
-    void OnLButtonDblClk(UINT nFlags, CPoint point);
-    void OnRButtonDown(UINT nFlags, CPoint point);
-    void OnRButtonUp(UINT nFlags, CPoint point);
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnSetFocus(CWnd* pOldWnd);
     void OnKillFocus(CWnd* pNewWnd);
     void OnCaptureChanged(CWnd* pWnd);
     void OnActivateApp(BOOL bActive, DWORD dwThreadID);
-    void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
-    void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     BOOL OnQueryNewPalette();
     void OnPaletteChanged(CWnd* pFocusWnd);
     void OnClipboardUpdate();
-    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
 
     friend struct TdWindow;
 };
