@@ -3,7 +3,6 @@
 #include "QtText.h"
 
 #include <QApplication>
-#include <QTimerEvent>
 
 #include <algorithm>
 
@@ -277,36 +276,3 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
     return TRUE;
 }
 
-void TdWindow::timerEvent(QTimerEvent* event)
-{
-    for (const auto& [id, qtId] : timers)
-        if (qtId == event->timerId()) {
-            UINT_PTR nID = id;
-            TdDispatchScope scope(widget);
-            TdDispatch(this, WM_TIMER, nID, 0);
-            return;
-        }
-}
-
-UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*)
-{
-    HWND h = TdLive(m_hWnd);
-    if (!h)
-        return 0;
-    KillTimer(nIDEvent);
-    h->timers[nIDEvent] = h->startTimer(static_cast<int>(std::max<UINT>(nElapse, 1)));
-    return nIDEvent;
-}
-
-BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
-{
-    HWND h = TdLive(m_hWnd);
-    if (!h)
-        return FALSE;
-    auto it = h->timers.find(nIDEvent);
-    if (it == h->timers.end())
-        return FALSE;
-    h->killTimer(it->second);
-    h->timers.erase(it);
-    return TRUE;
-}

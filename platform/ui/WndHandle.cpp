@@ -183,9 +183,6 @@ void DestroyTree(HWND h)
             DestroyTree(c);
     if (TdHoldsCapture(h))
         ReleaseCapture();
-    for (auto& [id, qtId] : h->timers)
-        h->killTimer(qtId);
-    h->timers.clear();
     if (TdLive(h))
         TdDispatch(h, WM_NCDESTROY, 0, 0);
     h->alive = false;

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <map>
 #include <memory>
 #include <unordered_set>
 
@@ -32,7 +31,6 @@ struct TdWindow : public QObject {
     ~TdWindow() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void customEvent(QEvent* event) override;
 
     // Where client coordinates start: the viewport of a scroll area, else the widget.
@@ -50,7 +48,6 @@ struct TdWindow : public QObject {
     HICON iconSmall = nullptr;
     HFONT font = nullptr;
     bool ownsFont = false;
-    std::map<UINT_PTR, int> timers; // id -> Qt timer
 };
 
 // ---- the handle table (WndHandle.cpp) ----

@@ -78,15 +78,6 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL)
     return TRUE;
 }
 
-BOOL UpdateWindow(HWND hWnd)
-{
-    if (!TdLive(hWnd))
-        return FALSE;
-    if (hWnd->widget->isVisible())
-        hWnd->Client()->repaint();
-    return TRUE;
-}
-
 BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, void*, UINT flags)
 {
     if (!TdLive(hWnd))

@@ -161,14 +161,6 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     return ::SetWindowPos(m_hWnd, pWndInsertAfter ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx, cy, nFlags);
 }
 
-void CWnd::ClientToScreen(LPRECT lpRect) const
-{
-    POINT a{lpRect->left, lpRect->top}, b{lpRect->right, lpRect->bottom};
-    ::ClientToScreen(m_hWnd, &a);
-    ::ClientToScreen(m_hWnd, &b);
-    *lpRect = {a.x, a.y, b.x, b.y};
-}
-
 void CWnd::ScreenToClient(LPRECT lpRect) const
 {
     POINT a{lpRect->left, lpRect->top}, b{lpRect->right, lpRect->bottom};
