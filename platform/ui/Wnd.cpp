@@ -1,3 +1,5 @@
+// CWnd itself: its handle attached and detached, creation and destruction, the window text,
+// styles and enabled state.
 #include "WndImpl.h"
 
 #include "QtText.h"
