@@ -1,5 +1,6 @@
 // The General page as a user drives it inside the property sheet: its buttons, its keys, drag
 // and drop with press, move and release, copy and paste; the menu it stores on OK is the check.
+// Also its layout, as its template gives it.
 #include "31716-select-page.h"
 #include "31782-general.h"
 #include "31784-menu-item.h"
@@ -914,3 +915,22 @@ TEST(GeneralPage, MenuRefusesEveryCollapse)
 }
 
 } // namespace
+
+// Where its template puts each control, inside the sheet, and its picture.
+TEST(GeneralPage, GeometryAndPicture)
+{
+    CGeneralPage page;
+    for (const char16_t* text : {u"Home", u"Products", u"Contact"}) {
+        CMenuItem item;
+        item.m_strText = item.m_strTextCopy = text;
+        page.m_arrItems.Add(item);
+    }
+    CPropertySheet sheet(u"Menu Properties");
+    sheet.AddPage(&page);
+    OnNextModal([&](QWidget* w) {
+        ExpectTemplateGeometry(WidgetOf(page), CGeneralPage::IDD);
+        SavePicture(w, QStringLiteral("general-page"));
+        Key(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
