@@ -43,7 +43,7 @@ void Put(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// The store's folder, emptied.
+// The store's folder, emptied: each test starts with no store and nothing left beside it.
 QDir FreshFolder()
 {
     QDir dir = QFileInfo(StorePath()).dir();
@@ -103,7 +103,7 @@ private:
 TEST(Settings, ProfileRoundTripAndDamage)
 {
     CWinApp* app = AfxGetApp();
-    QFile::remove(StorePath());
+    FreshFolder();
     EXPECT_EQ(app->GetProfileString(u"Settings", u"LastExpanded", u"none"), CString(u"none"));
     EXPECT_TRUE(app->WriteProfileString(u"Settings", u"LastExpanded", u"Folder | with, commas = and \u00e9"));
     EXPECT_EQ(app->GetProfileString(u"Settings", u"LastExpanded"), CString(u"Folder | with, commas = and \u00e9"));
@@ -143,7 +143,7 @@ TEST(Settings, ProfileRoundTripAndDamage)
 TEST(Settings, UnwritableStoreKeepsWhatItHad)
 {
     CWinApp* app = AfxGetApp();
-    QFile::remove(StorePath());
+    FreshFolder();
     ASSERT_TRUE(app->WriteProfileString(u"Settings", u"LastExpanded", u"kept"));
     const QByteArray before = Contents(StorePath());
     UnwritableFile locked(StorePath());
@@ -186,7 +186,7 @@ TEST(Settings, ManyProcessesWriteAtOnceAndNoneIsLost)
 {
     // Each write is a read, change and write of the whole file: one built on an older file
     // would take back values that others wrote meanwhile.
-    QFile::remove(StorePath());
+    FreshFolder();
     const QString exe = QCoreApplication::applicationFilePath();
     std::vector<std::unique_ptr<QProcess>> children;
     for (int n = 0; n < kWriters; ++n) {
