@@ -31,6 +31,11 @@ CMenuItem& EntryData(const CTreeCtrl& tree, HTREEITEM hItem)
     return *reinterpret_cast<CMenuItem*>(tree.GetItemData(hItem));
 }
 
+void DeleteEntryData(LPARAM lParam)
+{
+    delete reinterpret_cast<CMenuItem*>(lParam);
+}
+
 // What the link dialog gave; the copy of the text follows the text.
 void TakeLink(CMenuItem& data, const CMenuItemDialog& dlg)
 {
@@ -234,7 +239,7 @@ void CGeneralPage::OnDelete()
 void CGeneralPage::OnTreeDeleteItem(NMHDR* pNMHDR, LRESULT* pResult)
 {
     auto* pNMTreeView = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
-    delete reinterpret_cast<CMenuItem*>(pNMTreeView->itemOld.lParam);
+    DeleteEntryData(pNMTreeView->itemOld.lParam);
     *pResult = 0;
 }
 
@@ -309,13 +314,13 @@ CGeneralPage::MoveTarget CGeneralPage::TargetOf(HTREEITEM hItem, int nButton) co
     HTREEITEM hParent = m_tree.GetParentItem(hItem);
     HTREEITEM hPrev = m_tree.GetPrevSiblingItem(hItem);
     switch (nButton) {
-    case IDC_MOVE_UP:
+    case IDC_MOVE_UP: // before the entry above
         if (!hPrev)
             return {};
         if (HTREEITEM hAfter = m_tree.GetPrevSiblingItem(hPrev))
             return {hParent, hAfter};
         return {hParent, TVI_FIRST};
-    case IDC_MOVE_DOWN:
+    case IDC_MOVE_DOWN: // after the entry below
         if (HTREEITEM hNext = m_tree.GetNextSiblingItem(hItem))
             return {hParent, hNext};
         return {};
@@ -335,11 +340,9 @@ CGeneralPage::MoveTarget CGeneralPage::TargetOf(HTREEITEM hItem, int nButton) co
 void CGeneralPage::MoveSelected(int nButton)
 {
     HTREEITEM hItem = SelectedEntry();
-    const MoveTarget target = TargetOf(hItem, nButton);
-    if (!target.hParent)
-        return;
-    if (HTREEITEM hNew = MoveItem(hItem, target.hParent, target.hAfter, FALSE))
-        m_tree.SelectItem(hNew);
+    if (const MoveTarget target = TargetOf(hItem, nButton); target.hParent)
+        if (HTREEITEM hNew = MoveItem(hItem, target.hParent, target.hAfter, FALSE))
+            m_tree.SelectItem(hNew);
 }
 
 void CGeneralPage::OnMoveUp()
