@@ -1,4 +1,4 @@
-// Trees, capture, owner drawing, icons and the settings store.
+// Trees, capture, owner drawing and icons.
 #include "TestResources.h"
 #include "UiTest.h"
 
