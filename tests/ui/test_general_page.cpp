@@ -773,10 +773,13 @@ namespace {
 // A mnemonic clicks its button the way Qt clicks one from the keyboard, after a moment.
 TEST(GeneralPage, MnemonicsPressTheirButtons)
 {
+    // Paste starts off whatever an earlier test left on the clipboard, so that waiting for it
+    // after Alt+C waits for that copy.
+    QGuiApplication::clipboard()->clear();
     PageRun r;
-    bool moved = false, copied = false, pasted = false, movedDown = false, deleted = false;
+    bool pasteOff = false, moved = false, copied = false, pasted = false, movedDown = false, deleted = false;
     r.Run("A B(x) C", [&](PageRun& p) {
-        QGuiApplication::clipboard()->clear();
+        pasteOff = !p.Enabled(IDC_PASTE);
         p.Select("C");
         Key(p.tree, Qt::Key_U, Qt::AltModifier); // Move &Up
         moved = WaitFor([&] { return p.Shown() == "A C B(x)"; });
@@ -792,6 +795,7 @@ TEST(GeneralPage, MnemonicsPressTheirButtons)
         Key(p.tree, Qt::Key_L, Qt::AltModifier); // De&lete, on the moved entry
         deleted = WaitFor([&] { return p.Shown() == "C B(x)"; });
     });
+    EXPECT_TRUE(pasteOff);
     EXPECT_TRUE(moved);
     EXPECT_TRUE(copied);
     EXPECT_TRUE(pasted);
