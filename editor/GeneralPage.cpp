@@ -14,6 +14,37 @@ constexpr int IDI_MENU = 235;
 constexpr int IDI_ITEM = 236;
 constexpr WPARAM kKeyF2 = 0x71;
 
+// A tree entry's data is the menu item it stands for, its texts and link only: the tree holds
+// its branch and whether it is open, and the fourth text is not kept.
+DWORD_PTR NewEntryData(const CMenuItem& from)
+{
+    auto* data = new CMenuItem;
+    data->m_strText = from.m_strText;
+    data->m_strTextCopy = from.m_strTextCopy;
+    data->m_strUrl = from.m_strUrl;
+    data->m_strTarget = from.m_strTarget;
+    return reinterpret_cast<DWORD_PTR>(data);
+}
+
+CMenuItem& EntryData(const CTreeCtrl& tree, HTREEITEM hItem)
+{
+    return *reinterpret_cast<CMenuItem*>(tree.GetItemData(hItem));
+}
+
+void DeleteEntryData(LPARAM lParam)
+{
+    delete reinterpret_cast<CMenuItem*>(lParam);
+}
+
+// What the link dialog gave; the copy of the text follows the text.
+void TakeLink(CMenuItem& data, const CMenuItemDialog& dlg)
+{
+    data.m_strText = dlg.m_strText;
+    data.m_strTextCopy = dlg.m_strText;
+    data.m_strUrl = dlg.m_strUrl;
+    data.m_strTarget = dlg.m_strTarget;
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CGeneralPage, CPropertyPage)
@@ -62,10 +93,7 @@ BOOL CGeneralPage::OnInitDialog()
         DestroyIcon(hIcon);
     }
     m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
-    m_hRoot = m_tree.InsertItem(u"Menu", 0, 0, TVI_ROOT, TVI_LAST);
-    FillTree(m_arrItems);
-    m_tree.Expand(m_hRoot, TVE_EXPAND);
-    UpdateButtons();
+    ShowMenu(m_arrItems);
     UpdatePasteButton(this);
     // Another program, or another sheet, may put a menu on the clipboard or take it away.
     AddClipboardFormatListener(m_hWnd);
@@ -81,6 +109,15 @@ void CGeneralPage::OnDestroy()
 {
     RemoveClipboardFormatListener(m_hWnd);
     CPropertyPage::OnDestroy();
+}
+
+void CGeneralPage::ShowMenu(const CMenuItemArray& items)
+{
+    m_tree.DeleteAllItems();
+    m_hRoot = m_tree.InsertItem(u"Menu", 0, 0, TVI_ROOT, TVI_LAST);
+    FillTree(items);
+    m_tree.Expand(m_hRoot, TVE_EXPAND);
+    UpdateButtons(); // nothing is selected now
 }
 
 void CGeneralPage::FillTree(const CMenuItemArray& items)
@@ -155,35 +192,29 @@ void CGeneralPage::OnAdd()
     if (!hParent)
         hParent = m_hRoot;
     HTREEITEM hItem = m_tree.InsertItem(dlg.m_strText, 1, 1, hParent, TVI_LAST);
-    auto* data = new CMenuItem;
-    data->m_strText = dlg.m_strText;
-    data->m_strTextCopy = dlg.m_strText;
-    data->m_strUrl = dlg.m_strUrl;
-    data->m_strTarget = dlg.m_strTarget;
-    m_tree.SetItemData(hItem, reinterpret_cast<DWORD_PTR>(data));
+    CMenuItem fields;
+    TakeLink(fields, dlg);
+    m_tree.SetItemData(hItem, NewEntryData(fields));
     m_tree.Expand(hParent, TVE_EXPAND);
     m_tree.EnsureVisible(hItem); // also when it lands below the part of the tree shown
 }
 
 void CGeneralPage::OnEdit()
 {
-    HTREEITEM hItem = m_tree.GetSelectedItem();
-    if (!hItem || hItem == m_hRoot)
+    HTREEITEM hItem = SelectedEntry();
+    if (!hItem)
         return;
-    auto* data = reinterpret_cast<CMenuItem*>(m_tree.GetItemData(hItem));
+    CMenuItem& data = EntryData(m_tree, hItem);
     CMenuItemDialog dlg;
     dlg.m_bAdd = FALSE;
     dlg.m_pSiteTree = m_pSiteTree;
-    dlg.m_strText = data->m_strText;
-    dlg.m_strUrl = data->m_strUrl;
-    dlg.m_strTarget = data->m_strTarget;
+    dlg.m_strText = data.m_strText;
+    dlg.m_strUrl = data.m_strUrl;
+    dlg.m_strTarget = data.m_strTarget;
     if (dlg.DoModal() != IDOK)
         return;
     m_tree.SetItemText(hItem, dlg.m_strText);
-    data->m_strText = dlg.m_strText;
-    data->m_strTextCopy = dlg.m_strText;
-    data->m_strUrl = dlg.m_strUrl;
-    data->m_strTarget = dlg.m_strTarget;
+    TakeLink(data, dlg);
 }
 
 void CGeneralPage::OnDblClk(NMHDR*, LRESULT* pResult)
@@ -201,16 +232,14 @@ void CGeneralPage::OnDblClk(NMHDR*, LRESULT* pResult)
 
 void CGeneralPage::OnDelete()
 {
-    HTREEITEM hItem = m_tree.GetSelectedItem();
-    if (!hItem || hItem == m_hRoot)
-        return;
-    m_tree.DeleteItem(hItem);
+    if (HTREEITEM hItem = SelectedEntry())
+        m_tree.DeleteItem(hItem);
 }
 
 void CGeneralPage::OnTreeDeleteItem(NMHDR* pNMHDR, LRESULT* pResult)
 {
     auto* pNMTreeView = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
-    delete reinterpret_cast<CMenuItem*>(pNMTreeView->itemOld.lParam);
+    DeleteEntryData(pNMTreeView->itemOld.lParam);
     *pResult = 0;
 }
 
@@ -243,11 +272,7 @@ void CGeneralPage::OnPaste()
     CMenuBarItemArray bar;
     if (!PasteMenuFromClipboard(bar))
         return;
-    m_tree.DeleteAllItems();
-    m_hRoot = m_tree.InsertItem(u"Menu", 0, 0, TVI_ROOT, TVI_LAST);
-    FillTree(ToMenuItems(bar));
-    m_tree.Expand(m_hRoot, TVE_EXPAND);
-    UpdateButtons(); // nothing is selected now
+    ShowMenu(ToMenuItems(bar));
 }
 
 HTREEITEM CGeneralPage::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITEM hAfter, BOOL bDropped)
@@ -265,8 +290,7 @@ HTREEITEM CGeneralPage::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITE
     int nImage = 0, nSelectedImage = 0;
     m_tree.GetItemImage(hItem, nImage, nSelectedImage);
     HTREEITEM hNew = m_tree.InsertItem(m_tree.GetItemText(hItem), nImage, nSelectedImage, hNewParent, hAfter);
-    m_tree.SetItemData(hNew, reinterpret_cast<DWORD_PTR>(
-                                 new CMenuItem(*reinterpret_cast<CMenuItem*>(m_tree.GetItemData(hItem)))));
+    m_tree.SetItemData(hNew, NewEntryData(EntryData(m_tree, hItem)));
     for (HTREEITEM hChild = m_tree.GetChildItem(hItem); hChild;) {
         HTREEITEM hNext = m_tree.GetNextSiblingItem(hChild);
         MoveItem(hChild, hNew, TVI_LAST, TRUE);
@@ -277,69 +301,77 @@ HTREEITEM CGeneralPage::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITE
     return hNew;
 }
 
-void CGeneralPage::OnMoveUp()
+HTREEITEM CGeneralPage::SelectedEntry() const
 {
     HTREEITEM hItem = m_tree.GetSelectedItem();
-    if (!hItem || hItem == m_hRoot)
-        return;
+    return hItem == m_hRoot ? nullptr : hItem;
+}
+
+CGeneralPage::MoveTarget CGeneralPage::TargetOf(HTREEITEM hItem, int nButton) const
+{
+    if (!hItem)
+        return {};
+    HTREEITEM hParent = m_tree.GetParentItem(hItem);
     HTREEITEM hPrev = m_tree.GetPrevSiblingItem(hItem);
-    HTREEITEM hAfter = hPrev ? m_tree.GetPrevSiblingItem(hPrev) : nullptr;
-    if (HTREEITEM hNew = MoveItem(hItem, m_tree.GetParentItem(hItem), hAfter ? hAfter : TVI_FIRST, FALSE))
-        m_tree.SelectItem(hNew);
+    switch (nButton) {
+    case IDC_MOVE_UP: // before the entry above
+        if (!hPrev)
+            return {};
+        if (HTREEITEM hAfter = m_tree.GetPrevSiblingItem(hPrev))
+            return {hParent, hAfter};
+        return {hParent, TVI_FIRST};
+    case IDC_MOVE_DOWN: // after the entry below
+        if (HTREEITEM hNext = m_tree.GetNextSiblingItem(hItem))
+            return {hParent, hNext};
+        return {};
+    case IDC_MOVE_LEFT: // out of its parent, to just after it
+        if (!hParent || hParent == m_hRoot)
+            return {};
+        return {m_tree.GetParentItem(hParent), hParent};
+    case IDC_MOVE_RIGHT: // into the entry above, as its last child
+        if (!hPrev)
+            return {};
+        return {hPrev, TVI_LAST};
+    default:
+        return {};
+    }
+}
+
+void CGeneralPage::MoveSelected(int nButton)
+{
+    HTREEITEM hItem = SelectedEntry();
+    if (const MoveTarget target = TargetOf(hItem, nButton); target.hParent)
+        if (HTREEITEM hNew = MoveItem(hItem, target.hParent, target.hAfter, FALSE))
+            m_tree.SelectItem(hNew);
+}
+
+void CGeneralPage::OnMoveUp()
+{
+    MoveSelected(IDC_MOVE_UP);
 }
 
 void CGeneralPage::OnMoveDown()
 {
-    HTREEITEM hItem = m_tree.GetSelectedItem();
-    if (!hItem || hItem == m_hRoot)
-        return;
-    HTREEITEM hNext = m_tree.GetNextSiblingItem(hItem);
-    if (!hNext)
-        return;
-    if (HTREEITEM hNew = MoveItem(hItem, m_tree.GetParentItem(hItem), hNext, FALSE))
-        m_tree.SelectItem(hNew);
+    MoveSelected(IDC_MOVE_DOWN);
 }
 
 void CGeneralPage::OnMoveLeft()
 {
-    HTREEITEM hItem = m_tree.GetSelectedItem();
-    if (!hItem || hItem == m_hRoot)
-        return;
-    HTREEITEM hParent = m_tree.GetParentItem(hItem);
-    if (!hParent || hParent == m_hRoot)
-        return;
-    if (HTREEITEM hNew = MoveItem(hItem, m_tree.GetParentItem(hParent), hParent, FALSE))
-        m_tree.SelectItem(hNew);
+    MoveSelected(IDC_MOVE_LEFT);
 }
 
 void CGeneralPage::OnMoveRight()
 {
-    HTREEITEM hItem = m_tree.GetSelectedItem();
-    if (!hItem || hItem == m_hRoot)
-        return;
-    HTREEITEM hPrev = m_tree.GetPrevSiblingItem(hItem);
-    if (!hPrev)
-        return;
-    if (HTREEITEM hNew = MoveItem(hItem, hPrev, TVI_LAST, FALSE))
-        m_tree.SelectItem(hNew);
+    MoveSelected(IDC_MOVE_RIGHT);
 }
 
 void CGeneralPage::UpdateButtons()
 {
-    // Without a selection none of the moves applies.
-    HTREEITEM hItem = m_tree.GetSelectedItem();
-    const bool bItem = hItem && hItem != m_hRoot;
-    const bool bPrev = bItem && m_tree.GetPrevSiblingItem(hItem);
-    const bool bNext = bItem && m_tree.GetNextSiblingItem(hItem);
-    const bool bNested = bItem && m_tree.GetParentItem(hItem) != m_hRoot;
-    auto enable = [this](int nID, bool bEnable) {
-        if (CWnd* p = GetDlgItem(nID))
-            p->EnableWindow(bEnable);
-    };
-    enable(IDC_MOVE_UP, bPrev);
-    enable(IDC_MOVE_DOWN, bNext);
-    enable(IDC_MOVE_LEFT, bNested);
-    enable(IDC_MOVE_RIGHT, bPrev);
+    // A move button is on exactly where its move applies, so none is without a selection.
+    HTREEITEM hItem = SelectedEntry();
+    for (int nButton : {IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_MOVE_LEFT, IDC_MOVE_RIGHT})
+        if (CWnd* p = GetDlgItem(nButton))
+            p->EnableWindow(TargetOf(hItem, nButton).hParent != nullptr);
 }
 
 BOOL CGeneralPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)

@@ -59,11 +59,23 @@ protected:
     void OnClipboardUpdate();
     void OnDestroy();
 
+    // The tree anew: "Menu", open, with the items below it, and nothing selected.
+    void ShowMenu(const CMenuItemArray& items);
     // Puts the items with their branches below "Menu", each with a copy of its fields.
     void FillTree(const CMenuItemArray& items);
     void TreeToItems(HTREEITEM hParent, CMenuItemArray& items);
     CString MakeUniqueText();
     BOOL TextExists(const CString& strText, HTREEITEM hItem);
+    // The entry the buttons act on: the selection, unless that is "Menu".
+    HTREEITEM SelectedEntry() const;
+    // Where a move button takes the entry (MoveItem's parent and place); no parent where the
+    // move does not apply.
+    struct MoveTarget {
+        HTREEITEM hParent = nullptr;
+        HTREEITEM hAfter = nullptr;
+    };
+    MoveTarget TargetOf(HTREEITEM hItem, int nButton) const;
+    void MoveSelected(int nButton);
     void UpdateButtons();
     void EndDrag();
 

@@ -1,5 +1,6 @@
 // The General page as a user drives it inside the property sheet: its buttons, its keys, drag
 // and drop with press, move and release, copy and paste; the menu it stores on OK is the check.
+// Also its layout, as its template gives it.
 #include "31716-select-page.h"
 #include "31782-general.h"
 #include "31784-menu-item.h"
@@ -772,10 +773,13 @@ namespace {
 // A mnemonic clicks its button the way Qt clicks one from the keyboard, after a moment.
 TEST(GeneralPage, MnemonicsPressTheirButtons)
 {
+    // Paste starts off whatever an earlier test left on the clipboard, so that waiting for it
+    // after Alt+C waits for that copy.
+    QGuiApplication::clipboard()->clear();
     PageRun r;
-    bool moved = false, copied = false, pasted = false, movedDown = false, deleted = false;
+    bool pasteOff = false, moved = false, copied = false, pasted = false, movedDown = false, deleted = false;
     r.Run("A B(x) C", [&](PageRun& p) {
-        QGuiApplication::clipboard()->clear();
+        pasteOff = !p.Enabled(IDC_PASTE);
         p.Select("C");
         Key(p.tree, Qt::Key_U, Qt::AltModifier); // Move &Up
         moved = WaitFor([&] { return p.Shown() == "A C B(x)"; });
@@ -791,6 +795,7 @@ TEST(GeneralPage, MnemonicsPressTheirButtons)
         Key(p.tree, Qt::Key_L, Qt::AltModifier); // De&lete, on the moved entry
         deleted = WaitFor([&] { return p.Shown() == "C B(x)"; });
     });
+    EXPECT_TRUE(pasteOff);
     EXPECT_TRUE(moved);
     EXPECT_TRUE(copied);
     EXPECT_TRUE(pasted);
@@ -914,3 +919,22 @@ TEST(GeneralPage, MenuRefusesEveryCollapse)
 }
 
 } // namespace
+
+// Where its template puts each control, inside the sheet, and its picture.
+TEST(GeneralPage, GeometryAndPicture)
+{
+    CGeneralPage page;
+    for (const char16_t* text : {u"Home", u"Products", u"Contact"}) {
+        CMenuItem item;
+        item.m_strText = item.m_strTextCopy = text;
+        page.m_arrItems.Add(item);
+    }
+    CPropertySheet sheet(u"Menu Properties");
+    sheet.AddPage(&page);
+    OnNextModal([&](QWidget* w) {
+        ExpectTemplateGeometry(WidgetOf(page), CGeneralPage::IDD);
+        SavePicture(w, QStringLiteral("general-page"));
+        Key(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
