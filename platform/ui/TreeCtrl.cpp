@@ -325,17 +325,22 @@ QTreeWidgetItem* ItemOf(const Tree* t, HTREEITEM h)
     return t && t->IsLive(item) ? item : nullptr;
 }
 
+// The item that holds the children of a handle: the invisible root for none or TVI_ROOT,
+// null for a handle gone.
+QTreeWidgetItem* ContainerOf(const Tree* t, HTREEITEM h)
+{
+    return !h || h == TVI_ROOT ? t->invisibleRootItem() : ItemOf(t, h);
+}
+
 HTREEITEM HandleOf(QTreeWidgetItem* item)
 {
     return reinterpret_cast<HTREEITEM>(item);
 }
 
-void Collect(const Tree* t, QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>& out)
+void Collect(QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>& out)
 {
-    for (int i = 0; i < item->childCount(); ++i) {
-        t->LearnRow(item->child(i), i);
-        Collect(t, item->child(i), out);
-    }
+    for (int i = 0; i < item->childCount(); ++i)
+        Collect(item->child(i), out);
     out.push_back(item); // children first
 }
 
@@ -348,19 +353,31 @@ QTreeWidgetItem* Sibling(const Tree* t, QTreeWidgetItem* item, int delta)
     return sibling;
 }
 
-// TVN_DELETEITEM for each item (children first), while the tree still has them.
+// TVN_DELETEITEM for each item (children first), while the tree still has them. Told as
+// TdNotifyParent tells, with the id and the parent looked up once for the whole batch: each
+// look-up searches the widget's properties by name.
 void NotifyDeleted(const QPointer<Tree>& tree, const std::vector<QTreeWidgetItem*>& doomed, HWND hWnd)
 {
+    const auto id = static_cast<UINT_PTR>(GetDlgCtrlID(hWnd));
+    HWND parent = GetParent(hWnd);
     for (QTreeWidgetItem* d : doomed) {
-        if (!tree || !tree->IsLive(d))
+        if (!tree || !tree->IsLive(d) || !IsWindow(hWnd))
             continue;
         // As on the original platform, only the handle and the item's data are told.
         NMTREEVIEWW nm{};
-        nm.hdr.code = TVN_DELETEITEM;
+        nm.hdr = {hWnd, id, TVN_DELETEITEM};
         nm.itemOld.mask = TVIF_HANDLE | TVIF_PARAM;
         nm.itemOld.hItem = HandleOf(d);
         nm.itemOld.lParam = static_cast<LPARAM>(d->data(0, kDataRole).toLongLong());
-        TdNotifyParent(hWnd, &nm.hdr);
+        if (!IsWindow(parent))
+            parent = GetParent(hWnd); // gone meanwhile: asked again, as each notification would
+        TdDispatchScope scope(hWnd->widget);
+        if (IsWindow(parent)) {
+            TdDispatch(parent, WM_NOTIFY, id, reinterpret_cast<LPARAM>(&nm.hdr));
+        } else if (CWnd* self = hWnd->permanent) {
+            LRESULT r = 0;
+            self->OnChildNotify(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&nm.hdr), &r);
+        }
     }
 }
 
@@ -475,12 +492,9 @@ BOOL CTreeCtrl::InsertItems(HTREEITEM hParent, const TVFILLITEM* pItems, int nCo
     Tree* t = TreeOf(m_hWnd);
     if (!t || nCount < 0 || (nCount > 0 && !pItems))
         return FALSE;
-    QTreeWidgetItem* parent = t->invisibleRootItem();
-    if (hParent && hParent != TVI_ROOT) {
-        parent = ItemOf(t, hParent);
-        if (!parent)
-            return FALSE;
-    }
+    QTreeWidgetItem* parent = ContainerOf(t, hParent);
+    if (!parent)
+        return FALSE;
     for (int i = 0, nMax = 0; i < nCount; nMax = pItems[i++].nLevel + 1)
         if (pItems[i].nLevel < 0 || pItems[i].nLevel > nMax)
             return FALSE;
@@ -537,6 +551,40 @@ BOOL CTreeCtrl::InsertItems(HTREEITEM hParent, const TVFILLITEM* pItems, int nCo
     return TRUE;
 }
 
+BOOL CTreeCtrl::GetItems(HTREEITEM hParent, std::vector<TVFILLITEM>& items) const
+{
+    items.clear();
+    Tree* t = TreeOf(m_hWnd);
+    if (!t)
+        return FALSE;
+    QTreeWidgetItem* parent = ContainerOf(t, hParent);
+    if (!parent)
+        return FALSE;
+    // Each index made from its parent's and the row walked: no search for any row.
+    struct Level {
+        QTreeWidgetItem* item;
+        QModelIndex index;
+        int next;
+    };
+    std::vector<Level> path{{parent, parent == t->invisibleRootItem() ? QModelIndex() : t->IndexOfItem(parent), 0}};
+    while (!path.empty()) {
+        Level& level = path.back();
+        if (level.next == level.item->childCount()) {
+            path.pop_back();
+            continue;
+        }
+        const int row = level.next++;
+        QTreeWidgetItem* item = level.item->child(row);
+        const QModelIndex index = t->model()->index(row, 0, level.index);
+        items.push_back({nullptr, item->data(0, kImageRole).toInt(), item->data(0, kSelectedImageRole).toInt(),
+                         static_cast<LPARAM>(item->data(0, kDataRole).toLongLong()), static_cast<int>(path.size()) - 1,
+                         t->isExpanded(index) ? TRUE : FALSE});
+        if (item->childCount())
+            path.push_back({item, index, 0});
+    }
+    return TRUE;
+}
+
 BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem)
 {
     Tree* t = TreeOf(m_hWnd);
@@ -549,7 +597,7 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem)
         return FALSE;
     QPointer<Tree> self(t);
     std::vector<QTreeWidgetItem*> doomed;
-    Collect(t, item, doomed);
+    Collect(item, doomed);
     QTreeWidgetItem* current = t->IsLive(t->selected) ? t->selected : nullptr;
     const bool losesSelection = current && std::find(doomed.begin(), doomed.end(), current) != doomed.end();
     QTreeWidgetItem* next = nullptr;
@@ -596,25 +644,27 @@ BOOL CTreeCtrl::DeleteAllItems()
         for (int i = 0; i < t->topLevelItemCount(); ++i) {
             tops.push_back(t->topLevelItem(i));
             t->LearnRow(tops.back(), i);
-            Collect(t, tops.back(), doomed);
+            Collect(tops.back(), doomed);
         }
         NotifyDeleted(self, doomed, m_hWnd);
         if (!self)
             break;
         t->quiet = true;
-        for (QTreeWidgetItem* d : doomed) {
-            t->live.erase(d);
-            if (t->selected == d)
-                t->selected = nullptr;
-        }
         // Unless a handler changed the top items meanwhile, the view is emptied in one
-        // reset, not told of each removal.
+        // reset, not told of each removal, and nothing of the tree stays live.
         bool same = t->topLevelItemCount() == static_cast<int>(tops.size());
         for (int i = 0; same && i < t->topLevelItemCount(); ++i)
             same = t->topLevelItem(i) == tops[static_cast<size_t>(i)];
         if (same) {
             t->clear();
+            t->live.clear();
+            t->selected = nullptr;
         } else {
+            for (QTreeWidgetItem* d : doomed) {
+                t->live.erase(d);
+                if (t->selected == d)
+                    t->selected = nullptr;
+            }
             for (QTreeWidgetItem* top : tops)
                 if (t->indexOfTopLevelItem(top) >= 0)
                     delete top;

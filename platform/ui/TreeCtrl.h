@@ -19,6 +19,8 @@
 // tree's visible area.
 #include "Wnd.h"
 
+#include <vector>
+
 class CImageList;
 
 // One item of a filling in one step (CTreeCtrl::InsertItems).
@@ -47,6 +49,9 @@ public:
     // the same InsertItem and Expand calls item by item would leave them. FALSE, with nothing
     // inserted, for an unknown parent or levels that do not follow one another.
     BOOL InsertItems(HTREEITEM hParent, const TVFILLITEM* pItems, int nCount);
+    // The reverse: every item below the parent in the same order and form, read in one walk
+    // (pszText is left null). FALSE, with nothing read, for an unknown parent.
+    BOOL GetItems(HTREEITEM hParent, std::vector<TVFILLITEM>& items) const;
     BOOL DeleteItem(HTREEITEM hItem);
     BOOL DeleteAllItems();
 

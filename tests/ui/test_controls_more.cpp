@@ -255,6 +255,20 @@ TEST(Tree, FillInOneStepAsItemByItem)
         EXPECT_EQ(t.GetCount(), count + fill.size());
         oneStep = Outline(t, filled);
         byItem = Outline(t, made);
+        // Read back in one step, in the filling's own form.
+        const auto read = [&](HTREEITEM h) {
+            std::vector<TVFILLITEM> items{{u"stale", 0, 0, 0, 0, FALSE}};
+            std::string out = t.GetItems(h, items) ? "" : "refused";
+            for (const TVFILLITEM& i : items)
+                out.append(" ").append(std::to_string(i.nLevel)).append(i.bExpanded ? "+" : "-")
+                    .append(std::to_string(i.lParam)).append("/").append(std::to_string(i.iImage))
+                    .append("/").append(std::to_string(i.iSelectedImage)).append(i.pszText ? "!" : "");
+            return out;
+        };
+        EXPECT_EQ(read(filled), " 0-0/0/0 0+100/0/1 1-101/1/0 2+102/0/1 1+103/1/0 0-104/0/1 1-105/1/0 0+106/0/1");
+        EXPECT_EQ(read(made), read(filled));
+        EXPECT_EQ(read(TVI_ROOT).substr(0, 17), " 0-0/0/0 1-0/0/0 ");
+        EXPECT_EQ(read(t.GetChildItem(filled)), ""); // a leaf
         // A level that skips one is refused whole.
         const TVFILLITEM bad[] = {{u"x", 0, 0, 0, 0, FALSE}, {u"y", 0, 0, 0, 2, FALSE}};
         EXPECT_FALSE(t.InsertItems(made, bad, 2));
@@ -263,8 +277,11 @@ TEST(Tree, FillInOneStepAsItemByItem)
         HTREEITEM a = t.GetChildItem(filled);
         a = t.GetNextSiblingItem(a);
         t.InsertItem(u"new", filled, TVI_FIRST);
-        t.DeleteItem(t.GetNextSiblingItem(a)); // b
+        HTREEITEM b = t.GetNextSiblingItem(a);
+        t.DeleteItem(b);
         walked = Outline(t, filled);
+        EXPECT_EQ(read(a), " 0-101/1/0 1+102/0/1 0+103/1/0");
+        EXPECT_EQ(read(b), "refused");
         refused = Outline(t, made);
     };
     OnNextModal([&](QWidget* w) { Key(w, Qt::Key_Escape); });
