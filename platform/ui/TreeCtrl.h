@@ -62,23 +62,15 @@ public:
     HTREEITEM GetNextSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXT); }
     HTREEITEM GetPrevSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUS); }
     HTREEITEM GetParentItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PARENT); }
-    HTREEITEM GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
     HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXTVISIBLE); }
-    HTREEITEM GetPrevVisibleItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUSVISIBLE); }
     HTREEITEM GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
     HTREEITEM GetDropHilightItem() const { return GetNextItem(nullptr, TVGN_DROPHILITE); }
-    BOOL ItemHasChildren(HTREEITEM hItem) const;
-
-    BOOL GetItem(TVITEM* pItem) const;
-    BOOL SetItem(TVITEM* pItem);
     CString GetItemText(HTREEITEM hItem) const;
     BOOL SetItemText(HTREEITEM hItem, LPCWSTR lpszItem);
     DWORD_PTR GetItemData(HTREEITEM hItem) const;
     BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData);
     BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
-    BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
     UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const; // TVIS_EXPANDED, _SELECTED, _DROPHILITED
-    BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
     BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
 
     BOOL Expand(HTREEITEM hItem, UINT nCode); // TVE_EXPAND, TVE_COLLAPSE, TVE_TOGGLE
@@ -90,7 +82,6 @@ public:
     HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
 
     CImageList* SetImageList(CImageList* pImageList, int nImageListType); // the list stays the caller's
-    CImageList* GetImageList(int nImageListType) const;
     // A picture of the item (its image and text) for dragging; the caller deletes it.
     CImageList* CreateDragImage(HTREEITEM hItem);
 };

@@ -64,7 +64,7 @@ void TdNotifyParentCommand(HWND hControl, UINT nCode);
 LRESULT TdNotifyParent(HWND hControl, NMHDR* pHeader);
 // Asks WM_GETMINMAXINFO and applies the minimum tracking size to a top-level window.
 void TdApplyMinMax(HWND hWnd);
-// The widget of a control kind made by the control layer (Controls.cpp).
+// The widget of a control kind made by the control layer (ControlWidgets.cpp).
 QWidget* TdMakeControlWidget(TdKind kind, DWORD style, QWidget* parent);
 // Text of a control as the original platform reads and writes it.
 QString TdControlText(HWND hWnd);
@@ -79,7 +79,7 @@ public:
 };
 // Owner-drawn painting: paints through WM_DRAWITEM into the picture and returns it.
 void TdOwnerDraw(HWND hControl, UINT nCtlType, UINT nItemID, UINT nState, ULONG_PTR nItemData, QImage& picture);
-// The tree's widget (TreeCtrl.cpp).
+// The tree's widget (TreeWidget.cpp).
 QWidget* TdMakeTreeWidget(DWORD style, QWidget* parent);
 // Size rules of some controls once their rectangle is set: a combo box's rectangle includes
 // its list, the grip sits in the corner, a spin joins its buddy.
