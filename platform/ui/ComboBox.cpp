@@ -164,11 +164,6 @@ void TdFitComboBox(HWND h, int nFieldHeight)
     c->setMaxVisibleItems(std::max(1, (listHeight - field) / row));
 }
 
-BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CWnd::Create(WC_COMBOBOX, u"", dwStyle, rect, pParentWnd, nID);
-}
-
 int CComboBox::GetCount() const
 {
     QComboBox* c = ComboOf(m_hWnd);

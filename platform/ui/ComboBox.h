@@ -11,13 +11,11 @@ class TDAPI CComboBox : public CWnd {
     DECLARE_DYNAMIC(CComboBox)
 public:
     CComboBox() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     int GetCount() const;
     int GetCurSel() const;
     int SetCurSel(int nSelect); // -1 clears the selection (and an edit field); CB_ERR when out of range
     int AddString(LPCWSTR lpszString); // the index the entry got
-    int InsertString(int nIndex, LPCWSTR lpszString); // -1 appends; not sorted
     int DeleteString(UINT nIndex); // the count left, or CB_ERR
     void ResetContent();
     void GetLBText(int nIndex, CString& rString) const;
@@ -33,4 +31,7 @@ public:
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+private:
+    int InsertString(int nIndex, LPCWSTR lpszString); // -1 appends; not sorted
 };

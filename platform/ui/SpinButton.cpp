@@ -200,11 +200,6 @@ void TdJoinSpinToBuddy(HWND h)
     }
 }
 
-BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CWnd::Create(UPDOWN_CLASS, u"", dwStyle, rect, pParentWnd, nID);
-}
-
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* pWndBuddy)
 {
     Spin* s = SpinOf(m_hWnd);

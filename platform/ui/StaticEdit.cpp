@@ -95,12 +95,3 @@ void TdAlignLabelToField(HWND hLabel, HWND hField)
         label->setContentsMargins(0, offset, 0, 0);
 }
 
-BOOL CStatic::Create(LPCWSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CWnd::Create(WC_STATIC, lpszText, dwStyle, rect, pParentWnd, nID);
-}
-
-BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CWnd::Create(WC_EDIT, u"", dwStyle, rect, pParentWnd, nID);
-}

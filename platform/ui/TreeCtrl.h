@@ -37,9 +37,7 @@ class TDAPI CTreeCtrl : public CWnd {
     DECLARE_DYNAMIC(CTreeCtrl)
 public:
     CTreeCtrl() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
-    HTREEITEM InsertItem(LPTVINSERTSTRUCT lpInsertStruct);
     HTREEITEM InsertItem(UINT nMask, LPCWSTR lpszItem, int nImage, int nSelectedImage, UINT nState, UINT nStateMask,
                          LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter);
     HTREEITEM InsertItem(LPCWSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent = TVI_ROOT,
@@ -55,33 +53,31 @@ public:
     BOOL DeleteItem(HTREEITEM hItem);
     BOOL DeleteAllItems();
 
-    UINT GetCount() const;
     HTREEITEM GetNextItem(HTREEITEM hItem, UINT nCode) const;
     HTREEITEM GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
     HTREEITEM GetChildItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_CHILD); }
     HTREEITEM GetNextSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXT); }
     HTREEITEM GetPrevSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUS); }
     HTREEITEM GetParentItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PARENT); }
-    HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXTVISIBLE); }
     HTREEITEM GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
-    HTREEITEM GetDropHilightItem() const { return GetNextItem(nullptr, TVGN_DROPHILITE); }
     CString GetItemText(HTREEITEM hItem) const;
     BOOL SetItemText(HTREEITEM hItem, LPCWSTR lpszItem);
     DWORD_PTR GetItemData(HTREEITEM hItem) const;
     BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData);
     BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
-    UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const; // TVIS_EXPANDED, _SELECTED, _DROPHILITED
-    BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
 
     BOOL Expand(HTREEITEM hItem, UINT nCode); // TVE_EXPAND, TVE_COLLAPSE, TVE_TOGGLE
-    BOOL Select(HTREEITEM hItem, UINT nCode);  // TVGN_CARET, TVGN_DROPHILITE, TVGN_FIRSTVISIBLE
+    BOOL Select(HTREEITEM hItem, UINT nCode);  // TVGN_CARET, TVGN_DROPHILITE
     BOOL SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); }
     BOOL SelectDropTarget(HTREEITEM hItem) { return Select(hItem, TVGN_DROPHILITE); }
     BOOL EnsureVisible(HTREEITEM hItem); // opens the parents (without notifications) and scrolls
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
-    HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
 
     CImageList* SetImageList(CImageList* pImageList, int nImageListType); // the list stays the caller's
     // A picture of the item (its image and text) for dragging; the caller deletes it.
     CImageList* CreateDragImage(HTREEITEM hItem);
+
+private:
+    HTREEITEM InsertItem(LPTVINSERTSTRUCT lpInsertStruct);
+    HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
 };

@@ -78,21 +78,6 @@ void Tree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex&
 
 } // namespace tdtree
 
-BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const
-{
-    Tree* t = TreeOf(m_hWnd);
-    QTreeWidgetItem* item = ItemOf(t, hItem);
-    if (!item || !lpRect)
-        return FALSE;
-    QRect r = t->visualItemRect(item);
-    if (r.isEmpty())
-        return FALSE;
-    if (!bTextOnly)
-        r = QRect(0, r.top(), t->viewport()->width(), r.height());
-    *lpRect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-    return TRUE;
-}
-
 HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const
 {
     TVHITTESTINFO info{pt, 0, nullptr};

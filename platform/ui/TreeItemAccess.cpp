@@ -18,12 +18,6 @@ void ExpandParentsQuietly(Tree* t, QTreeWidgetItem* item)
 
 } // namespace
 
-UINT CTreeCtrl::GetCount() const
-{
-    Tree* t = TreeOf(m_hWnd);
-    return t ? static_cast<UINT>(t->live.size()) : 0;
-}
-
 HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const
 {
     Tree* t = TreeOf(m_hWnd);
@@ -33,14 +27,6 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const
     switch (nCode) {
     case TVGN_ROOT: return HandleOf(t->topLevelItem(0));
     case TVGN_CARET: return t->IsLive(t->selected) ? HandleOf(t->selected) : nullptr;
-    case TVGN_DROPHILITE: return t->IsLive(t->dropItem) ? HandleOf(t->dropItem) : nullptr;
-    case TVGN_FIRSTVISIBLE: return HandleOf(t->itemAt(QPoint(1, 1)));
-    case TVGN_LASTVISIBLE: {
-        QTreeWidgetItem* last = t->topLevelItem(t->topLevelItemCount() - 1);
-        while (last && last->isExpanded() && last->childCount())
-            last = last->child(last->childCount() - 1);
-        return HandleOf(last);
-    }
     case TVGN_CHILD:
         if (!hItem || hItem == TVI_ROOT)
             return HandleOf(t->topLevelItem(0));
@@ -53,8 +39,6 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const
     case TVGN_NEXT: return HandleOf(Sibling(t, item, 1));
     case TVGN_PREVIOUS: return HandleOf(Sibling(t, item, -1));
     case TVGN_PARENT: return HandleOf(item->parent());
-    case TVGN_NEXTVISIBLE: return HandleOf(t->itemBelow(item));
-    case TVGN_PREVIOUSVISIBLE: return HandleOf(t->itemAbove(item));
     default: return nullptr;
     }
 }
@@ -97,13 +81,6 @@ BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) 
     nImage = item->data(0, kImageRole).toInt();
     nSelectedImage = item->data(0, kSelectedImageRole).toInt();
     return TRUE;
-}
-
-UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
-{
-    Tree* t = TreeOf(m_hWnd);
-    QTreeWidgetItem* item = ItemOf(t, hItem);
-    return item ? t->State(item, nStateMask) & nStateMask : 0;
 }
 
 BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode)
@@ -160,10 +137,6 @@ BOOL CTreeCtrl::Select(HTREEITEM hItem, UINT nCode)
         }
         return TRUE;
     }
-    case TVGN_FIRSTVISIBLE:
-        if (item)
-            t->scrollToItem(item, QAbstractItemView::PositionAtTop);
-        return TRUE;
     default: return FALSE;
     }
 }

@@ -70,11 +70,6 @@ void TdTreeDestroyItems(HWND h)
     tree.m_hWnd = nullptr;
 }
 
-BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CWnd::Create(WC_TREEVIEW, u"", dwStyle, rect, pParentWnd, nID);
-}
-
 HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT is)
 {
     Tree* t = TreeOf(m_hWnd);

@@ -106,6 +106,11 @@ TEST(Tree, InsertWalkAndNotify)
     };
     OnNextModal([&](QWidget* w) {
         CTreeCtrl& t = dlg.m_tree;
+        auto* tree = ControlAs<QTreeWidget>(w, 20);
+        const auto below = [&](int top) { // the row shown below a top item
+            QTreeWidgetItem* next = tree->itemBelow(tree->topLevelItem(top));
+            return next ? next->text(0) : QString();
+        };
         // The walks.
         EXPECT_EQ(t.GetRootItem(), a);
         EXPECT_EQ(t.GetNextSiblingItem(a), b);
@@ -115,19 +120,18 @@ TEST(Tree, InsertWalkAndNotify)
         EXPECT_EQ(t.GetChildItem(a), a1);
         EXPECT_EQ(t.GetParentItem(a2), a);
         EXPECT_EQ(t.GetParentItem(a), nullptr);
-        EXPECT_EQ(t.GetCount(), 5u);
-        EXPECT_EQ(t.GetNextVisibleItem(a), b); // a is closed
+        EXPECT_EQ(TreeItemCount(t), 5u);
+        EXPECT_EQ(below(0), QStringLiteral("b")); // a is closed
         // Expand() itself tells nobody; the user's expanding does, and can be refused.
         t.Expand(a, TVE_EXPAND);
         EXPECT_TRUE(dlg.log.empty());
-        EXPECT_EQ(t.GetItemState(a, TVIS_EXPANDED), TVIS_EXPANDED);
-        EXPECT_EQ(t.GetNextVisibleItem(a), a1);
-        auto* tree = ControlAs<QTreeWidget>(w, 20);
+        EXPECT_TRUE(TreeItemOpen(t, a));
+        EXPECT_EQ(below(0), QStringLiteral("a1"));
         dlg.m_bRefuseCollapse = true;
         tree->collapseItem(tree->topLevelItem(0)); // as the user's click on its button
         EXPECT_TRUE(Has(dlg.log, "collapsing a")) << (dlg.log.empty() ? std::string("(none)") : dlg.log.back());
         EXPECT_FALSE(Has(dlg.log, "expanded a"));
-        EXPECT_EQ(t.GetItemState(a, TVIS_EXPANDED), TVIS_EXPANDED);
+        EXPECT_TRUE(TreeItemOpen(t, a));
         dlg.m_bRefuseCollapse = false;
         tree->collapseItem(tree->topLevelItem(0));
         tree->expandItem(tree->topLevelItem(0));
@@ -147,17 +151,17 @@ TEST(Tree, InsertWalkAndNotify)
         EXPECT_EQ(t.GetItemText(a), CString()); // a gone handle is refused
         EXPECT_FALSE(t.SetItemText(a, u"x"));
         // Hit test, drop target, double-click.
-        RECT rc{};
-        ASSERT_TRUE(t.GetItemRect(c, &rc, TRUE));
+        const QRect r = tree->visualItemRect(tree->topLevelItem(1)); // c
+        ASSERT_FALSE(r.isEmpty());
+        const RECT rc{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
         UINT flags = 0;
         EXPECT_EQ(t.HitTest(CPoint(rc.left + 2, (rc.top + rc.bottom) / 2), &flags), c);
         EXPECT_TRUE(flags & TVHT_ONITEM);
         EXPECT_EQ(t.HitTest(CPoint(5, tree->viewport()->height() - 2), &flags), nullptr);
         t.SelectDropTarget(c);
-        EXPECT_EQ(t.GetDropHilightItem(), c);
-        EXPECT_EQ(t.GetItemState(c, TVIS_DROPHILITED), TVIS_DROPHILITED);
+        EXPECT_EQ(TreeDropTarget(t), QStringLiteral("c"));
         t.SelectDropTarget(nullptr);
-        EXPECT_EQ(t.GetDropHilightItem(), nullptr);
+        EXPECT_TRUE(TreeDropTarget(t).isNull());
         QPoint centre(rc.left + 4, (rc.top + rc.bottom) / 2);
         DoubleClick(tree->viewport(), centre);
         EXPECT_TRUE(Has(dlg.log, "dblclk"));
@@ -213,7 +217,7 @@ std::string Outline(CTreeCtrl& t, HTREEITEM hParent)
     for (HTREEITEM h = t.GetChildItem(hParent); h; h = t.GetNextSiblingItem(h)) {
         if (!out.empty())
             out += ' ';
-        if (!(t.GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED))
+        if (!TreeItemOpen(t, h))
             out += '-';
         int image = 0, selected = 0;
         t.GetItemImage(h, image, selected);
@@ -256,9 +260,9 @@ TEST(Tree, FillInOneStepAsItemByItem)
             path.push_back(h);
         }
         t.InsertItem(u"before", made, TVI_FIRST);
-        const UINT count = t.GetCount();
+        const size_t count = TreeItemCount(t);
         EXPECT_TRUE(t.InsertItems(filled, fill.data(), static_cast<int>(fill.size())));
-        EXPECT_EQ(t.GetCount(), count + fill.size());
+        EXPECT_EQ(TreeItemCount(t), count + fill.size());
         oneStep = Outline(t, filled);
         byItem = Outline(t, made);
         // Read back in one step, in the filling's own form.
@@ -278,7 +282,7 @@ TEST(Tree, FillInOneStepAsItemByItem)
         // A level that skips one is refused whole.
         const TVFILLITEM bad[] = {{u"x", 0, 0, 0, 0, FALSE}, {u"y", 0, 0, 0, 2, FALSE}};
         EXPECT_FALSE(t.InsertItems(made, bad, 2));
-        EXPECT_EQ(t.GetCount(), count + fill.size());
+        EXPECT_EQ(TreeItemCount(t), count + fill.size());
         // Rows shift under items already walked: the walk still sees the tree as it is now.
         HTREEITEM a = t.GetChildItem(filled);
         a = t.GetNextSiblingItem(a);
@@ -347,7 +351,7 @@ TEST(Tree, AnItemAddedWhileAllAreDeletedGoesWithThem)
         t.DeleteAllItems();
         dlg.m_onDelete = nullptr;
         ASSERT_NE(added, nullptr);
-        EXPECT_EQ(t.GetCount(), 0u);
+        EXPECT_EQ(TreeItemCount(t), 0u);
         EXPECT_EQ(t.GetRootItem(), nullptr);
         EXPECT_FALSE(t.SetItemText(added, u"x")); // gone with the view, refused
         Key(w, Qt::Key_Escape);
