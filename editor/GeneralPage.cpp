@@ -147,12 +147,17 @@ void CGeneralPage::FillTree(const CMenuItemArray& items)
 
 void CGeneralPage::TreeToItems(HTREEITEM hParent, CMenuItemArray& items)
 {
-    for (HTREEITEM h = m_tree.GetChildItem(hParent); h; h = m_tree.GetNextSiblingItem(h)) {
-        // Filled in place: a copy made first would copy its whole branch once more per level.
-        CMenuItem& item = items.AddNew();
-        item = *reinterpret_cast<CMenuItem*>(m_tree.GetItemData(h));
-        item.m_bExpanded = (m_tree.GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED) ? 1 : 0;
-        TreeToItems(h, item.m_arrChildren);
+    // The branch read in one step, each entry after its parent; filled in place, as a copy
+    // made first would copy its whole branch once more per level.
+    std::vector<TVFILLITEM> tree;
+    m_tree.GetItems(hParent, tree);
+    std::vector<CMenuItemArray*> path{&items}; // the list of each level being filled
+    for (const TVFILLITEM& entry : tree) {
+        path.resize(static_cast<size_t>(entry.nLevel) + 1);
+        CMenuItem& item = path.back()->AddNew();
+        item = *reinterpret_cast<CMenuItem*>(entry.lParam);
+        item.m_bExpanded = entry.bExpanded ? 1 : 0;
+        path.push_back(&item.m_arrChildren);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ImageList.h"
 
+#include "ProcessLifetime.h"
 #include "QtText.h"
 #include "WndImpl.h"
 
@@ -29,8 +30,8 @@ namespace {
 
 std::unordered_set<const TdIcon*>& LiveIcons()
 {
-    static auto* s = new std::unordered_set<const TdIcon*>;
-    return *s;
+    static auto& s = td::NewForProcess<std::unordered_set<const TdIcon*>>();
+    return s;
 }
 
 TdIcon* Icon(HICON h)
@@ -225,12 +226,6 @@ BOOL CImageList::Remove(int nImage)
         return FALSE;
     m_hImageList->images.erase(m_hImageList->images.begin() + nImage);
     return TRUE;
-}
-
-HICON CImageList::ExtractIcon(int nImage)
-{
-    QImage image = TdImageListImage(m_hImageList, nImage);
-    return image.isNull() ? nullptr : NewIcon(image);
 }
 
 BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT)

@@ -41,7 +41,6 @@ public:
     int GetImageCount() const;
     int Add(HICON hIcon); // the new image's index, -1 on failure; the icon stays the caller's
     BOOL Remove(int nImage);
-    HICON ExtractIcon(int nImage); // a copy the caller destroys
     BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
     SIZE GetImageSize() const;
 

@@ -19,6 +19,8 @@
 // tree's visible area.
 #include "Wnd.h"
 
+#include <vector>
+
 class CImageList;
 
 // One item of a filling in one step (CTreeCtrl::InsertItems).
@@ -35,9 +37,7 @@ class TDAPI CTreeCtrl : public CWnd {
     DECLARE_DYNAMIC(CTreeCtrl)
 public:
     CTreeCtrl() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
-    HTREEITEM InsertItem(LPTVINSERTSTRUCT lpInsertStruct);
     HTREEITEM InsertItem(UINT nMask, LPCWSTR lpszItem, int nImage, int nSelectedImage, UINT nState, UINT nStateMask,
                          LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter);
     HTREEITEM InsertItem(LPCWSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent = TVI_ROOT,
@@ -47,45 +47,37 @@ public:
     // the same InsertItem and Expand calls item by item would leave them. FALSE, with nothing
     // inserted, for an unknown parent or levels that do not follow one another.
     BOOL InsertItems(HTREEITEM hParent, const TVFILLITEM* pItems, int nCount);
+    // The reverse: every item below the parent in the same order and form, read in one walk
+    // (pszText is left null). FALSE, with nothing read, for an unknown parent.
+    BOOL GetItems(HTREEITEM hParent, std::vector<TVFILLITEM>& items) const;
     BOOL DeleteItem(HTREEITEM hItem);
     BOOL DeleteAllItems();
 
-    UINT GetCount() const;
     HTREEITEM GetNextItem(HTREEITEM hItem, UINT nCode) const;
     HTREEITEM GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
     HTREEITEM GetChildItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_CHILD); }
     HTREEITEM GetNextSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXT); }
     HTREEITEM GetPrevSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUS); }
     HTREEITEM GetParentItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PARENT); }
-    HTREEITEM GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
-    HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXTVISIBLE); }
-    HTREEITEM GetPrevVisibleItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUSVISIBLE); }
     HTREEITEM GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
-    HTREEITEM GetDropHilightItem() const { return GetNextItem(nullptr, TVGN_DROPHILITE); }
-    BOOL ItemHasChildren(HTREEITEM hItem) const;
-
-    BOOL GetItem(TVITEM* pItem) const;
-    BOOL SetItem(TVITEM* pItem);
     CString GetItemText(HTREEITEM hItem) const;
     BOOL SetItemText(HTREEITEM hItem, LPCWSTR lpszItem);
     DWORD_PTR GetItemData(HTREEITEM hItem) const;
     BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData);
     BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
-    BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
-    UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const; // TVIS_EXPANDED, _SELECTED, _DROPHILITED
-    BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
-    BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
 
     BOOL Expand(HTREEITEM hItem, UINT nCode); // TVE_EXPAND, TVE_COLLAPSE, TVE_TOGGLE
-    BOOL Select(HTREEITEM hItem, UINT nCode);  // TVGN_CARET, TVGN_DROPHILITE, TVGN_FIRSTVISIBLE
+    BOOL Select(HTREEITEM hItem, UINT nCode);  // TVGN_CARET, TVGN_DROPHILITE
     BOOL SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); }
     BOOL SelectDropTarget(HTREEITEM hItem) { return Select(hItem, TVGN_DROPHILITE); }
     BOOL EnsureVisible(HTREEITEM hItem); // opens the parents (without notifications) and scrolls
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
-    HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
 
     CImageList* SetImageList(CImageList* pImageList, int nImageListType); // the list stays the caller's
-    CImageList* GetImageList(int nImageListType) const;
     // A picture of the item (its image and text) for dragging; the caller deletes it.
     CImageList* CreateDragImage(HTREEITEM hItem);
+
+private:
+    HTREEITEM InsertItem(LPTVINSERTSTRUCT lpInsertStruct);
+    HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
 };

@@ -93,14 +93,14 @@ void TdSendSizeMessage(HWND hWnd);
 // The widget of a window of the program's own class, painted through WM_PAINT.
 QWidget* TdNewOwnClassWidget(QWidget* parent, Qt::WindowFlags flags);
 
-// The widget of a control kind made by the control layer (Controls.cpp).
+// The widget of a control kind made by the control layer (ControlWidgets.cpp).
 QWidget* TdMakeControlWidget(TdKind kind, DWORD style, QWidget* parent);
 // Text of a control as the original platform reads and writes it.
 QString TdControlText(HWND hWnd);
 void TdSetControlText(HWND hWnd, const QString& text);
 // Owner-drawn painting: paints through WM_DRAWITEM into the picture and returns it.
 void TdOwnerDraw(HWND hControl, UINT nCtlType, UINT nItemID, UINT nState, ULONG_PTR nItemData, QImage& picture);
-// The tree's widget (TreeCtrl.cpp).
+// The tree's widget (TreeWidget.cpp).
 QWidget* TdMakeTreeWidget(DWORD style, QWidget* parent);
 // Size rules of some controls once their rectangle is set: a combo box's rectangle includes
 // its list, the grip sits in the corner, a spin joins its buddy.

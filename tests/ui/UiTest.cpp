@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace tdtest {
 
@@ -127,6 +129,39 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+bool TreeItemOpen(CTreeCtrl& tree, HTREEITEM hItem)
+{
+    const HTREEITEM hParent = tree.GetParentItem(hItem);
+    std::vector<TVFILLITEM> items;
+    tree.GetItems(hParent, items);
+    HTREEITEM h = tree.GetChildItem(hParent);
+    for (const TVFILLITEM& item : items) {
+        if (item.nLevel)
+            continue;
+        if (h == hItem)
+            return item.bExpanded != FALSE;
+        h = tree.GetNextSiblingItem(h);
+    }
+    return false;
+}
+
+size_t TreeItemCount(CTreeCtrl& tree)
+{
+    std::vector<TVFILLITEM> items;
+    tree.GetItems(TVI_ROOT, items);
+    return items.size();
+}
+
+QString TreeDropTarget(CTreeCtrl& tree)
+{
+    auto* widget = qobject_cast<QTreeWidget*>(tree.GetWidget());
+    for (QTreeWidgetItemIterator it(widget); widget && *it; ++it)
+        if ((*it)->background(0).color() == widget->palette().color(QPalette::Highlight) &&
+            (*it)->background(0).style() != Qt::NoBrush)
+            return (*it)->text(0);
+    return {};
 }
 
 QString SavePicture(QWidget* window, const QString& name)

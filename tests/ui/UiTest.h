@@ -41,6 +41,14 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
 // returns its path.
 QString SavePicture(QWidget* window, const QString& name);
 
+// Whether a tree's item is open, read as the General page reads its tree: in one step, below
+// its parent.
+bool TreeItemOpen(CTreeCtrl& tree, HTREEITEM hItem);
+// How many items a tree holds, as one reading of it finds them.
+size_t TreeItemCount(CTreeCtrl& tree);
+// The text of the item a tree shows as the drop target (in the highlight), null for none.
+QString TreeDropTarget(CTreeCtrl& tree);
+
 // A part this program plays as another test's child process: started with TD_TEST_CHILD=NAME
 // it runs that part in place of the tests, and its result is the exit status.
 struct ChildRole {

@@ -618,7 +618,7 @@ TEST(GeneralPage, DragReleasedOverTheBareScreen)
         const QPoint local = p.tree->viewport()->mapFromGlobal(away);
         PageRun::MoveTo(p.tree->viewport(), local);
         noDropCursor = ::GetCursor() == ::LoadCursor(nullptr, IDC_NO);
-        noHighlight = !p.page.m_tree.GetDropHilightItem();
+        noHighlight = TreeDropTarget(p.page.m_tree).isNull();
         PageRun::ReleaseAt(p.tree->viewport(), local);
         released = !p.page.m_bDragging && !::GetCapture();
         sheetStays = QApplication::activeModalWidget() == sheet && p.page.GetSafeHwnd();
@@ -647,13 +647,12 @@ TEST(GeneralPage, DragShowsWhereItGoes)
         PageRun::MoveTo(p.tree->viewport(), p.At("C"));
         const QPoint cursor = p.tree->viewport()->mapToGlobal(p.At("C"));
         imageFollows = image && (image->geometry().topLeft() - cursor).manhattanLength() < 40;
-        highlightOverC = p.page.m_tree.GetDropHilightItem() &&
-                         p.page.m_tree.GetItemText(p.page.m_tree.GetDropHilightItem()) == u"C";
+        highlightOverC = TreeDropTarget(p.page.m_tree) == QStringLiteral("C");
         arrowInTree = ::GetCursor() == ::LoadCursor(nullptr, IDC_ARROW);
         QWidget* add = Control(p.window, IDC_ADD);
         PageRun::MoveTo(add, add->rect().center());
         noOutside = ::GetCursor() == ::LoadCursor(nullptr, IDC_NO);
-        highlightGoneOutside = !p.page.m_tree.GetDropHilightItem();
+        highlightGoneOutside = TreeDropTarget(p.page.m_tree).isNull();
         // Back over B and dropped there: A becomes B's last child, collapsed, selected.
         PageRun::MoveTo(p.tree->viewport(), p.At("B"));
         PageRun::ReleaseAt(p.tree->viewport(), p.At("B"));
@@ -696,7 +695,7 @@ TEST(GeneralPage, LosingTheCaptureEndsTheDragWithoutAMove)
         p.Press("A");
         PageRun::MoveTo(p.tree->viewport(), p.At("B"));
         ::SetCapture(Control(p.window, IDC_ADD) ? TdHandleFromWidget(Control(p.window, IDC_ADD)) : nullptr);
-        ended = !p.page.m_bDragging && !CImageList::TdDragWindow() && !p.page.m_tree.GetDropHilightItem();
+        ended = !p.page.m_bDragging && !CImageList::TdDragWindow() && TreeDropTarget(p.page.m_tree).isNull();
         ::ReleaseCapture();
         PageRun::ReleaseAt(p.tree->viewport(), p.At("B"));
     });

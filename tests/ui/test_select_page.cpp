@@ -98,11 +98,11 @@ TEST(SelectPage, TreeOfFoldersAndPages)
             EXPECT_EQ(t.GetItemText(t.GetParentItem(h)), CString(it.parent));
             EXPECT_NE(t.GetItemData(h), 0u);
         }
-        EXPECT_EQ(t.GetCount(), 7u); // no bookmark
+        EXPECT_EQ(TreeItemCount(t), 7u); // no bookmark
         EXPECT_EQ(p.Find(u"specs"), nullptr);
         // Preselected, its folder opened, OK enabled.
         EXPECT_EQ(t.GetSelectedItem(), p.Find(u"Widgets"));
-        EXPECT_TRUE(t.GetItemState(p.Find(u"Products"), TVIS_EXPANDED));
+        EXPECT_TRUE(TreeItemOpen(t, p.Find(u"Products")));
         EXPECT_TRUE(p.OkEnabled(w));
         Key(w, Qt::Key_Return);
     });
@@ -134,7 +134,7 @@ TEST(SelectPage, FoldersCannotBeChosen)
         const QRect r = tree->visualItemRect(p.Item(about));
         DoubleClick(tree->viewport(), r.center());
         EXPECT_TRUE(w->isVisible());
-        EXPECT_TRUE(t.GetItemState(about, TVIS_EXPANDED));
+        EXPECT_TRUE(TreeItemOpen(t, about));
         const QRect team = tree->visualItemRect(p.Item(p.Find(u"Team")));
         DoubleClick(tree->viewport(), team.center());
     });
@@ -171,8 +171,8 @@ TEST(SelectPage, RemembersTheLastFolderOpened)
     Picker p;
     p.dlg.m_strPage = kSelectPagePrompt;
     OnNextModal([&](QWidget* w) {
-        EXPECT_TRUE(p.dlg.m_tree.GetItemState(p.Find(u"About"), TVIS_EXPANDED));
-        EXPECT_FALSE(p.dlg.m_tree.GetItemState(p.Find(u"Products"), TVIS_EXPANDED));
+        EXPECT_TRUE(TreeItemOpen(p.dlg.m_tree, p.Find(u"About")));
+        EXPECT_FALSE(TreeItemOpen(p.dlg.m_tree, p.Find(u"Products")));
         EXPECT_EQ(p.dlg.m_tree.GetSelectedItem(), nullptr);
         Key(w, Qt::Key_Escape);
     });
@@ -204,7 +204,7 @@ TEST(SelectPage, EmptySiteShowsOnlyTheTop)
 {
     Picker p(u"<site/>");
     OnNextModal([&](QWidget* w) {
-        EXPECT_EQ(p.dlg.m_tree.GetCount(), 1u);
+        EXPECT_EQ(TreeItemCount(p.dlg.m_tree), 1u);
         p.dlg.m_tree.SelectItem(p.dlg.m_tree.GetRootItem());
         Key(w, Qt::Key_Return); // nothing to choose
         EXPECT_TRUE(w->isVisible());
@@ -289,7 +289,7 @@ TEST(SelectPage, ReopeningTheTopKeepsTheRememberedFolder)
     Picker p;
     bool opened = false;
     OnNextModal([&](QWidget* w) {
-        opened = p.dlg.m_tree.GetItemState(p.Find(u"About"), TVIS_EXPANDED) & TVIS_EXPANDED;
+        opened = TreeItemOpen(p.dlg.m_tree, p.Find(u"About"));
         Key(w, Qt::Key_Escape);
     });
     p.dlg.DoModal();

@@ -1,40 +1,45 @@
-// Trees, capture, owner drawing and icons.
+// Tree controls: items inserted, filled in one step, walked, read back, deleted with their
+// notifications; selection, opening, dragging and the lines.
 #include "TestResources.h"
 #include "UiTest.h"
+#include "WindowTest.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 using namespace tdtest;
 
 namespace {
 
+const char kTreeDialog[] = R"(DIALOG 160 120
+CAPTION "Tree"
+FONT 8 "MS Sans Serif"
+STYLE WS_POPUP WS_CAPTION WS_SYSMENU WS_THICKFRAME
+CONTROL 20 SysTreeView32 "" 5 5 150 90 WS_BORDER WS_TABSTOP TVS_HASBUTTONS TVS_HASLINES TVS_SHOWSELALWAYS
+CONTROL 1  BUTTON "OK" 50 100 50 14 BS_DEFPUSHBUTTON WS_TABSTOP
+CONTROL 2  BUTTON "Cancel" 105 100 50 14 WS_TABSTOP
+)";
+
+struct Register {
+    Register() { AddTestTemplates({{931, kTreeDialog}}); }
+} g_register;
+
 class CTreeDialog : public CDialog {
 public:
-    CTreeDialog() : CDialog(901) {}
+    CTreeDialog() : CDialog(931) {}
     CTreeCtrl m_tree;
     std::vector<std::string> log;
     bool m_bRefuseCollapse = false;
     std::function<void()> m_onInit;
+    std::function<void(HTREEITEM)> m_onDelete;
 
     void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 20, m_tree); }
     BOOL OnInitDialog() override
@@ -57,6 +62,8 @@ public:
     {
         auto* nm = reinterpret_cast<NMTREEVIEW*>(p);
         log.push_back("delete " + Text(nm->itemOld.hItem) + " " + std::to_string(nm->itemOld.lParam));
+        if (m_onDelete)
+            m_onDelete(nm->itemOld.hItem);
     }
     void OnBeginDrag(NMHDR* p, LRESULT*) { log.push_back("drag " + Text(reinterpret_cast<NMTREEVIEW*>(p)->itemNew.hItem)); }
     void OnDblClk(NMHDR*, LRESULT* r) { log.push_back("dblclk"); *r = 0; }
@@ -75,11 +82,6 @@ BEGIN_MESSAGE_MAP(CTreeDialog, CDialog)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
-
-bool Has(const std::vector<std::string>& log, const std::string& s)
-{
-    return std::find(log.begin(), log.end(), s) != log.end();
-}
 
 } // namespace
 
@@ -100,6 +102,11 @@ TEST(Tree, InsertWalkAndNotify)
     };
     OnNextModal([&](QWidget* w) {
         CTreeCtrl& t = dlg.m_tree;
+        auto* tree = ControlAs<QTreeWidget>(w, 20);
+        const auto below = [&](int top) { // the row shown below a top item
+            QTreeWidgetItem* next = tree->itemBelow(tree->topLevelItem(top));
+            return next ? next->text(0) : QString();
+        };
         // The walks.
         EXPECT_EQ(t.GetRootItem(), a);
         EXPECT_EQ(t.GetNextSiblingItem(a), b);
@@ -109,19 +116,18 @@ TEST(Tree, InsertWalkAndNotify)
         EXPECT_EQ(t.GetChildItem(a), a1);
         EXPECT_EQ(t.GetParentItem(a2), a);
         EXPECT_EQ(t.GetParentItem(a), nullptr);
-        EXPECT_EQ(t.GetCount(), 5u);
-        EXPECT_EQ(t.GetNextVisibleItem(a), b); // a is closed
+        EXPECT_EQ(TreeItemCount(t), 5u);
+        EXPECT_EQ(below(0), QStringLiteral("b")); // a is closed
         // Expand() itself tells nobody; the user's expanding does, and can be refused.
         t.Expand(a, TVE_EXPAND);
         EXPECT_TRUE(dlg.log.empty());
-        EXPECT_EQ(t.GetItemState(a, TVIS_EXPANDED), TVIS_EXPANDED);
-        EXPECT_EQ(t.GetNextVisibleItem(a), a1);
-        auto* tree = ControlAs<QTreeWidget>(w, 20);
+        EXPECT_TRUE(TreeItemOpen(t, a));
+        EXPECT_EQ(below(0), QStringLiteral("a1"));
         dlg.m_bRefuseCollapse = true;
         tree->collapseItem(tree->topLevelItem(0)); // as the user's click on its button
         EXPECT_TRUE(Has(dlg.log, "collapsing a")) << (dlg.log.empty() ? std::string("(none)") : dlg.log.back());
         EXPECT_FALSE(Has(dlg.log, "expanded a"));
-        EXPECT_EQ(t.GetItemState(a, TVIS_EXPANDED), TVIS_EXPANDED);
+        EXPECT_TRUE(TreeItemOpen(t, a));
         dlg.m_bRefuseCollapse = false;
         tree->collapseItem(tree->topLevelItem(0));
         tree->expandItem(tree->topLevelItem(0));
@@ -141,17 +147,17 @@ TEST(Tree, InsertWalkAndNotify)
         EXPECT_EQ(t.GetItemText(a), CString()); // a gone handle is refused
         EXPECT_FALSE(t.SetItemText(a, u"x"));
         // Hit test, drop target, double-click.
-        RECT rc{};
-        ASSERT_TRUE(t.GetItemRect(c, &rc, TRUE));
+        const QRect r = tree->visualItemRect(tree->topLevelItem(1)); // c
+        ASSERT_FALSE(r.isEmpty());
+        const RECT rc{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
         UINT flags = 0;
         EXPECT_EQ(t.HitTest(CPoint(rc.left + 2, (rc.top + rc.bottom) / 2), &flags), c);
         EXPECT_TRUE(flags & TVHT_ONITEM);
         EXPECT_EQ(t.HitTest(CPoint(5, tree->viewport()->height() - 2), &flags), nullptr);
         t.SelectDropTarget(c);
-        EXPECT_EQ(t.GetDropHilightItem(), c);
-        EXPECT_EQ(t.GetItemState(c, TVIS_DROPHILITED), TVIS_DROPHILITED);
+        EXPECT_EQ(TreeDropTarget(t), QStringLiteral("c"));
         t.SelectDropTarget(nullptr);
-        EXPECT_EQ(t.GetDropHilightItem(), nullptr);
+        EXPECT_TRUE(TreeDropTarget(t).isNull());
         QPoint centre(rc.left + 4, (rc.top + rc.bottom) / 2);
         DoubleClick(tree->viewport(), centre);
         EXPECT_TRUE(Has(dlg.log, "dblclk"));
@@ -207,7 +213,7 @@ std::string Outline(CTreeCtrl& t, HTREEITEM hParent)
     for (HTREEITEM h = t.GetChildItem(hParent); h; h = t.GetNextSiblingItem(h)) {
         if (!out.empty())
             out += ' ';
-        if (!(t.GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED))
+        if (!TreeItemOpen(t, h))
             out += '-';
         int image = 0, selected = 0;
         t.GetItemImage(h, image, selected);
@@ -250,21 +256,38 @@ TEST(Tree, FillInOneStepAsItemByItem)
             path.push_back(h);
         }
         t.InsertItem(u"before", made, TVI_FIRST);
-        const UINT count = t.GetCount();
+        const size_t count = TreeItemCount(t);
         EXPECT_TRUE(t.InsertItems(filled, fill.data(), static_cast<int>(fill.size())));
-        EXPECT_EQ(t.GetCount(), count + fill.size());
+        EXPECT_EQ(TreeItemCount(t), count + fill.size());
         oneStep = Outline(t, filled);
         byItem = Outline(t, made);
+        // Read back in one step, in the filling's own form.
+        const auto read = [&](HTREEITEM h) {
+            std::vector<TVFILLITEM> items{{u"stale", 0, 0, 0, 0, FALSE}};
+            std::string out = t.GetItems(h, items) ? "" : "refused";
+            for (const TVFILLITEM& i : items)
+                out.append(" ").append(std::to_string(i.nLevel)).append(i.bExpanded ? "+" : "-")
+                    .append(std::to_string(i.lParam)).append("/").append(std::to_string(i.iImage))
+                    .append("/").append(std::to_string(i.iSelectedImage)).append(i.pszText ? "!" : "");
+            return out;
+        };
+        EXPECT_EQ(read(filled), " 0-0/0/0 0+100/0/1 1-101/1/0 2+102/0/1 1+103/1/0 0-104/0/1 1-105/1/0 0+106/0/1");
+        EXPECT_EQ(read(made), read(filled));
+        EXPECT_EQ(read(TVI_ROOT).substr(0, 17), " 0-0/0/0 1-0/0/0 ");
+        EXPECT_EQ(read(t.GetChildItem(filled)), ""); // a leaf
         // A level that skips one is refused whole.
         const TVFILLITEM bad[] = {{u"x", 0, 0, 0, 0, FALSE}, {u"y", 0, 0, 0, 2, FALSE}};
         EXPECT_FALSE(t.InsertItems(made, bad, 2));
-        EXPECT_EQ(t.GetCount(), count + fill.size());
+        EXPECT_EQ(TreeItemCount(t), count + fill.size());
         // Rows shift under items already walked: the walk still sees the tree as it is now.
         HTREEITEM a = t.GetChildItem(filled);
         a = t.GetNextSiblingItem(a);
         t.InsertItem(u"new", filled, TVI_FIRST);
-        t.DeleteItem(t.GetNextSiblingItem(a)); // b
+        HTREEITEM b = t.GetNextSiblingItem(a);
+        t.DeleteItem(b);
         walked = Outline(t, filled);
+        EXPECT_EQ(read(a), " 0-101/1/0 1+102/0/1 0+103/1/0");
+        EXPECT_EQ(read(b), "refused");
         refused = Outline(t, made);
     };
     OnNextModal([&](QWidget* w) { Key(w, Qt::Key_Escape); });
@@ -309,165 +332,24 @@ TEST(Tree, LinesJoinItemsWhileTheStyleAsksForThem)
     dlg.DoModal();
 }
 
-namespace {
-
-// An owner-drawn button: its owner paints it through the platform's device context.
-class COwnerButton : public CButton {
-public:
-    int m_nDrawn = 0;
-    UINT m_nLastState = 0;
-    void PreSubclassWindow() override { ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW); }
-    void DrawItem(LPDRAWITEMSTRUCT dis) override
-    {
-        ++m_nDrawn;
-        m_nLastState = dis->itemState;
-        CDC dc;
-        dc.Attach(dis->hDC);
-        dc.FillSolidRect(&dis->rcItem, RGB(10, 200, 30));
-        dc.Detach();
-    }
-    void OnClicked() { m_bClicked = true; }
-    bool m_bClicked = false;
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(COwnerButton, CButton)
-    ON_CONTROL_REFLECT(BN_CLICKED, OnClicked)
-END_MESSAGE_MAP()
-
-class COwnerDialog : public CTreeDialog {
-public:
-    COwnerButton m_button;
-    bool m_bParentSawClick = false;
-    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 1, m_button); }
-    void OnOkClicked() { m_bParentSawClick = true; }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(COwnerDialog, CTreeDialog)
-    ON_BN_CLICKED(1, OnOkClicked)
-END_MESSAGE_MAP()
-
-} // namespace
-
-TEST(Controls, OwnerDrawnButtonAndReflectedClick)
+TEST(Tree, AnItemAddedWhileAllAreDeletedGoesWithThem)
 {
-    COwnerDialog dlg;
+    CTreeDialog dlg;
     OnNextModal([&](QWidget* w) {
-        QWidget* b = Control(w, 1);
-        QImage shot = b->grab().toImage();
-        EXPECT_GT(dlg.m_button.m_nDrawn, 0);
-        EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(10, 200, 30));
-        EXPECT_EQ(dlg.m_button.GetStyle() & BS_TYPEMASK, BS_OWNERDRAW);
-        Control(w, 1)->setEnabled(false);
-        b->grab();
-        EXPECT_TRUE(dlg.m_button.m_nLastState & ODS_DISABLED);
-        Control(w, 1)->setEnabled(true);
-        // The button takes its own click; the parent never sees it.
-        Click(w, 1);
-        EXPECT_TRUE(dlg.m_button.m_bClicked);
-        EXPECT_FALSE(dlg.m_bParentSawClick);
-        Key(w, Qt::Key_Escape);
-    });
-    dlg.DoModal();
-}
-
-TEST(Icons, OurIconsAreSixteenSquareWithAMask)
-{
-    for (UINT id : {235u, 236u, 31717u, 31718u, 131u}) {
-        SCOPED_TRACE(id);
-        HICON icon = AfxGetApp()->LoadIcon(id);
-        ASSERT_NE(icon, nullptr);
-        const QImage* image = TdIconImage(icon);
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->size(), QSize(16, 16));
-        EXPECT_EQ(qAlpha(image->pixel(0, 0)), 0); // the corner is masked
-        int opaque = 0;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                opaque += qAlpha(image->pixel(x, y)) == 255;
-        EXPECT_GT(opaque, 40);
-        CImageList list;
-        ASSERT_TRUE(list.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1));
-        EXPECT_EQ(list.Add(icon), 0);
-        EXPECT_EQ(list.GetImageCount(), 1);
-        DestroyIcon(icon);
-    }
-    EXPECT_EQ(AfxGetApp()->LoadIcon(4242), nullptr);
-}
-
-namespace {
-
-const char kOwnerDrawnList[] = R"(DIALOG 120 60
-CAPTION "Colours"
-FONT 8 "MS Shell Dlg"
-STYLE WS_POPUP WS_CAPTION WS_SYSMENU
-CONTROL 30 COMBOBOX "" 5 5 110 80 CBS_DROPDOWNLIST CBS_OWNERDRAWFIXED CBS_HASSTRINGS WS_TABSTOP
-CONTROL 1  BUTTON "OK" 65 40 50 14 BS_DEFPUSHBUTTON WS_TABSTOP
-)";
-
-// A list whose entries are bars of the colour in their item data, each 27 pixels high.
-class CColourList : public CComboBox {
-public:
-    std::vector<UINT> m_measured, m_drawn;
-    void MeasureItem(LPMEASUREITEMSTRUCT mis) override
-    {
-        m_measured.push_back(mis->itemID);
-        mis->itemHeight = 27;
-    }
-    void DrawItem(LPDRAWITEMSTRUCT dis) override
-    {
-        m_drawn.push_back(dis->itemID);
-        CDC dc;
-        dc.Attach(dis->hDC);
-        dc.FillSolidRect(&dis->rcItem, static_cast<COLORREF>(dis->itemData));
-        dc.Detach();
-    }
-};
-
-class CColourDialog : public CDialog {
-public:
-    CColourDialog() : CDialog(904) {}
-    CColourList m_list;
-    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 30, m_list); }
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        for (COLORREF c : {RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 250)})
-            m_list.SetItemData(m_list.AddString(u"x"), c);
-        m_list.SetCurSel(1);
-        return TRUE;
-    }
-};
-
-} // namespace
-
-TEST(Controls, OwnerDrawnListIsMeasuredAndDrawnByItsControl)
-{
-    AddTestTemplates({{904, kOwnerDrawnList}});
-    CColourDialog dlg;
-    OnNextModal([&](QWidget* w) {
-        auto* combo = ControlAs<QComboBox>(w, 30);
-        ASSERT_NE(combo, nullptr);
-        // The closed box shows the selected entry drawn by its control.
-        QImage closed = combo->grab().toImage();
-        EXPECT_TRUE(std::count(dlg.m_list.m_drawn.begin(), dlg.m_list.m_drawn.end(), 1u));
-        EXPECT_EQ(closed.pixelColor(combo->width() / 4, combo->height() / 2), QColor(0, 150, 0));
-        // The open list: every entry measured, drawn in its colour, at the height it asked for.
-        combo->showPopup();
-        QAbstractItemView* view = combo->view();
-        ASSERT_TRUE(WaitFor([&] { return view->isVisible(); }));
-        for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE(i);
-            const QModelIndex mi = view->model()->index(i, 0);
-            const QRect r = view->visualRect(mi);
-            EXPECT_EQ(r.height(), 27);
-            EXPECT_TRUE(std::count(dlg.m_list.m_measured.begin(), dlg.m_list.m_measured.end(), UINT(i)));
-            const QImage shot = view->viewport()->grab(r).toImage();
-            const QColor want[] = {QColor(200, 0, 0), QColor(0, 150, 0), QColor(0, 0, 250)};
-            EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), want[i]);
-        }
-        combo->hidePopup();
+        CTreeCtrl& t = dlg.m_tree;
+        HTREEITEM a = t.InsertItem(u"a");
+        HTREEITEM b = t.InsertItem(u"b");
+        HTREEITEM added = nullptr;
+        dlg.m_onDelete = [&](HTREEITEM h) {
+            if (h == a)
+                added = t.InsertItem(u"late", b);
+        };
+        t.DeleteAllItems();
+        dlg.m_onDelete = nullptr;
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(TreeItemCount(t), 0u);
+        EXPECT_EQ(t.GetRootItem(), nullptr);
+        EXPECT_FALSE(t.SetItemText(added, u"x")); // gone with the view, refused
         Key(w, Qt::Key_Escape);
     });
     dlg.DoModal();
