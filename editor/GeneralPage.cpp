@@ -132,12 +132,7 @@ void CGeneralPage::FillTree(const CMenuItemArray& items)
             continue;
         }
         const CMenuItem& item = (*list)[next++];
-        auto* data = new CMenuItem;
-        data->m_strText = item.m_strText;
-        data->m_strTextCopy = item.m_strTextCopy;
-        data->m_strUrl = item.m_strUrl;
-        data->m_strTarget = item.m_strTarget;
-        fill.push_back({item.m_strText, 1, 1, reinterpret_cast<LPARAM>(data), static_cast<int>(path.size()) - 1,
+        fill.push_back({item.m_strText, 1, 1, static_cast<LPARAM>(NewEntryData(item)), static_cast<int>(path.size()) - 1,
                         item.m_bExpanded ? TRUE : FALSE});
         if (item.m_arrChildren.GetSize())
             path.emplace_back(&item.m_arrChildren, 0);
@@ -155,7 +150,7 @@ void CGeneralPage::TreeToItems(HTREEITEM hParent, CMenuItemArray& items)
     for (const TVFILLITEM& entry : tree) {
         path.resize(static_cast<size_t>(entry.nLevel) + 1);
         CMenuItem& item = path.back()->AddNew();
-        item = *reinterpret_cast<CMenuItem*>(entry.lParam);
+        item = *reinterpret_cast<const CMenuItem*>(entry.lParam);
         item.m_bExpanded = entry.bExpanded ? 1 : 0;
         path.push_back(&item.m_arrChildren);
     }
