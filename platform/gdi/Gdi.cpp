@@ -1,6 +1,7 @@
 #include "Gdi.h"
 
 #include "GdiObjects.h"
+#include "ProcessLifetime.h"
 #include "SysParams.h"
 
 #include <QFont>
@@ -79,23 +80,23 @@ LOGFONTW MakeLogFont(LONG height, LONG weight, const char16_t* face)
     return lf;
 }
 
-// Stock objects live as long as the process and are never freed.
 TdFont* StockFont(int nObject)
 {
     if (nObject == SYSTEM_FONT) {
         static TdFont* f = [] {
-            auto* p = new TdFont(MakeLogFont(16, FW_BOLD, u"System"));
-            p->m_bStock = true;
-            return p;
+            auto& font = td::NewForProcess<TdFont>(MakeLogFont(16, FW_BOLD, u"System"));
+            font.m_bStock = true;
+            return &font;
         }();
         return f;
     }
     if (nObject == DEFAULT_GUI_FONT) {
         // 8 points at the screen's resolution: the dialog face of the original platform.
         static TdFont* f = [] {
-            auto* p = new TdFont(MakeLogFont(-MulDiv(8, TdScreenDpiY(), 72), FW_NORMAL, u"Sans Serif"));
-            p->m_bStock = true;
-            return p;
+            auto& font =
+                td::NewForProcess<TdFont>(MakeLogFont(-MulDiv(8, TdScreenDpiY(), 72), FW_NORMAL, u"Sans Serif"));
+            font.m_bStock = true;
+            return &font;
         }();
         return f;
     }
