@@ -417,12 +417,6 @@ COLORREF SetTextColor(HDC hDC, COLORREF color)
     return previous;
 }
 
-COLORREF GetTextColor(HDC hDC)
-{
-    TdDeviceContext* dc = DC(hDC);
-    return dc ? dc->clrText : CLR_INVALID;
-}
-
 int SetBkMode(HDC hDC, int mode)
 {
     TdDeviceContext* dc = DC(hDC);
@@ -431,12 +425,6 @@ int SetBkMode(HDC hDC, int mode)
     int previous = dc->nBkMode;
     dc->nBkMode = mode;
     return previous;
-}
-
-int GetBkMode(HDC hDC)
-{
-    TdDeviceContext* dc = DC(hDC);
-    return dc ? dc->nBkMode : 0;
 }
 
 namespace {
@@ -684,11 +672,6 @@ HDC CDC::Detach()
     HDC h = m_hDC;
     m_hDC = nullptr;
     return h;
-}
-
-BOOL CDC::DeleteDC()
-{
-    return m_hDC ? ::DeleteDC(Detach()) : FALSE;
 }
 
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)

@@ -21,24 +21,17 @@ using HBRUSH = TdGdiObject*;
 using HMENU = void*;
 
 // ---- window messages ----
-constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
-constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
-constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
-constexpr UINT WM_ERASEBKGND = 0x0014;
-constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
-constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
@@ -48,11 +41,9 @@ constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
-constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -71,8 +62,6 @@ constexpr UINT DM_SETDEFID = WM_USER + 1;
 constexpr UINT WM_REFLECT_BASE = 0xBC00;
 constexpr UINT OCM_COMMAND = WM_REFLECT_BASE + WM_COMMAND;
 constexpr UINT OCM_NOTIFY = WM_REFLECT_BASE + WM_NOTIFY;
-constexpr UINT OCM_DRAWITEM = WM_REFLECT_BASE + WM_DRAWITEM;
-constexpr UINT OCM_MEASUREITEM = WM_REFLECT_BASE + WM_MEASUREITEM;
 
 // WM_SIZE kinds
 constexpr UINT SIZE_RESTORED = 0;
@@ -108,7 +97,6 @@ constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
 
 // ---- window styles ----
-constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_MINIMIZE = 0x20000000;
@@ -155,9 +143,6 @@ constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 constexpr DWORD BS_OWNERDRAW = 0xB;
 constexpr DWORD BS_TYPEMASK = 0xF;
 constexpr UINT BN_CLICKED = 0;
-constexpr UINT BN_DOUBLECLICKED = 5;
-constexpr UINT BN_SETFOCUS = 6;
-constexpr UINT BN_KILLFOCUS = 7;
 constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;
 
@@ -187,10 +172,7 @@ constexpr DWORD ES_NOHIDESEL = 0x100;
 constexpr DWORD ES_READONLY = 0x800;
 constexpr DWORD ES_WANTRETURN = 0x1000;
 constexpr DWORD ES_NUMBER = 0x2000;
-constexpr UINT EN_SETFOCUS = 0x0100;
-constexpr UINT EN_KILLFOCUS = 0x0200;
 constexpr UINT EN_CHANGE = 0x0300;
-constexpr UINT EN_UPDATE = 0x0400;
 
 // combo-box styles and notifications
 constexpr DWORD CBS_SIMPLE = 0x1;
@@ -205,17 +187,10 @@ constexpr DWORD CBS_HASSTRINGS = 0x200;
 constexpr DWORD CBS_NOINTEGRALHEIGHT = 0x400;
 constexpr DWORD CBS_DISABLENOSCROLL = 0x800;
 constexpr UINT CBN_SELCHANGE = 1;
-constexpr UINT CBN_DBLCLK = 2;
-constexpr UINT CBN_SETFOCUS = 3;
-constexpr UINT CBN_KILLFOCUS = 4;
 constexpr UINT CBN_EDITCHANGE = 5;
-constexpr UINT CBN_EDITUPDATE = 6;
 constexpr UINT CBN_DROPDOWN = 7;
 constexpr UINT CBN_CLOSEUP = 8;
-constexpr UINT CBN_SELENDOK = 9;
-constexpr UINT CBN_SELENDCANCEL = 10;
 constexpr int CB_ERR = -1;
-constexpr int CB_ERRSPACE = -2;
 
 // tree-view styles
 constexpr DWORD TVS_HASBUTTONS = 0x0001;
@@ -242,8 +217,6 @@ constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
 
 // scroll-bar styles (the size grip)
 constexpr DWORD SBS_SIZEBOXBOTTOMRIGHTALIGN = 0x0004;
-constexpr DWORD SBS_SIZEBOX = 0x0008;
-constexpr DWORD SBS_SIZEGRIP = 0x0010;
 
 // Window classes known to the platform; any other name is a window the program paints itself.
 #define WC_BUTTON u"BUTTON"
@@ -256,18 +229,11 @@ constexpr DWORD SBS_SIZEGRIP = 0x0010;
 #define TOOLTIPS_CLASS u"tooltips_class32"
 
 // ---- common-control notifications (WM_NOTIFY) ----
-constexpr UINT NM_CLICK = 0u - 2u;
 constexpr UINT NM_DBLCLK = 0u - 3u;
-constexpr UINT NM_RETURN = 0u - 4u;
-constexpr UINT NM_RCLICK = 0u - 5u;
-constexpr UINT NM_SETFOCUS = 0u - 7u;
-constexpr UINT NM_KILLFOCUS = 0u - 8u;
-constexpr UINT TVN_SELCHANGING = 0u - 450u;
 constexpr UINT TVN_SELCHANGED = 0u - 451u;
 constexpr UINT TVN_ITEMEXPANDING = 0u - 454u;
 constexpr UINT TVN_ITEMEXPANDED = 0u - 455u;
 constexpr UINT TVN_BEGINDRAG = 0u - 456u;
-constexpr UINT TVN_BEGINRDRAG = 0u - 457u;
 constexpr UINT TVN_DELETEITEM = 0u - 458u;
 constexpr UINT UDN_DELTAPOS = 0u - 722u;
 
@@ -276,7 +242,6 @@ struct NMHDR {
     UINT_PTR idFrom;
     UINT code;
 };
-using LPNMHDR = NMHDR*;
 
 // ---- tree items ----
 constexpr UINT TVIF_TEXT = 0x0001;
@@ -287,9 +252,7 @@ constexpr UINT TVIF_HANDLE = 0x0010;
 constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
 constexpr UINT TVIF_CHILDREN = 0x0040;
 constexpr UINT TVIS_SELECTED = 0x0002;
-constexpr UINT TVIS_CUT = 0x0004;
 constexpr UINT TVIS_DROPHILITED = 0x0008;
-constexpr UINT TVIS_BOLD = 0x0010;
 constexpr UINT TVIS_EXPANDED = 0x0020;
 constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
 constexpr UINT TVE_COLLAPSE = 0x0001;
@@ -313,7 +276,6 @@ constexpr UINT TVHT_NOWHERE = 0x0001;
 constexpr UINT TVHT_ONITEMICON = 0x0002;
 constexpr UINT TVHT_ONITEMLABEL = 0x0004;
 constexpr UINT TVHT_ONITEMINDENT = 0x0008;
-constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
 constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
 constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | 0x0040;
 constexpr UINT TVHT_ABOVE = 0x0100;
@@ -321,7 +283,6 @@ constexpr UINT TVHT_BELOW = 0x0200;
 constexpr UINT TVHT_TORIGHT = 0x0400;
 constexpr UINT TVHT_TOLEFT = 0x0800;
 constexpr int TVSIL_NORMAL = 0;
-constexpr int TVSIL_STATE = 2;
 // Insert positions and the root, as special handle values.
 #define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x10000)))
 #define TVI_FIRST (reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x0FFFF)))
@@ -341,14 +302,12 @@ struct TVITEMW {
     LPARAM lParam;
 };
 using TVITEM = TVITEMW;
-using LPTVITEM = TVITEMW*;
 
 struct TVINSERTSTRUCTW {
     HTREEITEM hParent;
     HTREEITEM hInsertAfter;
     TVITEMW item;
 };
-using TVINSERTSTRUCT = TVINSERTSTRUCTW;
 using LPTVINSERTSTRUCT = TVINSERTSTRUCTW*;
 
 struct NMTREEVIEWW {
@@ -359,7 +318,6 @@ struct NMTREEVIEWW {
     POINT ptDrag;
 };
 using NMTREEVIEW = NMTREEVIEWW;
-using LPNMTREEVIEW = NMTREEVIEWW*;
 
 struct TVHITTESTINFO {
     POINT pt;
@@ -372,24 +330,15 @@ struct NMUPDOWN {
     int iPos;
     int iDelta;
 };
-using LPNMUPDOWN = NMUPDOWN*;
 
 // ---- owner drawing ----
-constexpr UINT ODT_MENU = 1;
-constexpr UINT ODT_LISTBOX = 2;
 constexpr UINT ODT_COMBOBOX = 3;
 constexpr UINT ODT_BUTTON = 4;
-constexpr UINT ODT_STATIC = 5;
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
-constexpr UINT ODA_SELECT = 0x0002;
-constexpr UINT ODA_FOCUS = 0x0004;
 constexpr UINT ODS_SELECTED = 0x0001;
-constexpr UINT ODS_GRAYED = 0x0002;
 constexpr UINT ODS_DISABLED = 0x0004;
-constexpr UINT ODS_CHECKED = 0x0008;
 constexpr UINT ODS_FOCUS = 0x0010;
 constexpr UINT ODS_DEFAULT = 0x0020;
-constexpr UINT ODS_NOFOCUSRECT = 0x0200;
 constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 
 struct DRAWITEMSTRUCT {
@@ -423,7 +372,6 @@ struct MINMAXINFO {
     POINT ptMinTrackSize;
     POINT ptMaxTrackSize;
 };
-using LPMINMAXINFO = MINMAXINFO*;
 
 struct CREATESTRUCTW {
     void* lpCreateParams;
@@ -439,7 +387,6 @@ struct CREATESTRUCTW {
     LPCWSTR lpszClass;
     DWORD dwExStyle;
 };
-using CREATESTRUCT = CREATESTRUCTW;
 using LPCREATESTRUCT = CREATESTRUCTW*;
 
 struct MSG {
@@ -463,7 +410,6 @@ constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_MAXIMIZE = 3;
-constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
@@ -474,7 +420,6 @@ constexpr int SW_RESTORE = 9;
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
-constexpr UINT SWP_NOREDRAW = 0x0008;
 constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
@@ -485,7 +430,6 @@ constexpr UINT RDW_ERASE = 0x0004;
 constexpr UINT RDW_ALLCHILDREN = 0x0080;
 constexpr UINT RDW_UPDATENOW = 0x0100;
 constexpr UINT RDW_ERASENOW = 0x0200;
-constexpr UINT RDW_FRAME = 0x0400;
 
 // GetWindowLong
 constexpr int GWL_STYLE = -16;
@@ -495,9 +439,6 @@ constexpr int GWL_ID = -12;
 // Dialog results and message boxes
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 constexpr int IDHELP = 9;
@@ -510,19 +451,10 @@ constexpr UINT MB_ICONEXCLAMATION = 0x30;
 constexpr UINT MB_ICONINFORMATION = 0x40;
 
 // Icons and cursors
-constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT IMAGE_ICON = 1;
 constexpr UINT LR_DEFAULTCOLOR = 0x0000;
-constexpr UINT LR_SHARED = 0x8000;
-constexpr int ICON_SMALL = 0;
-constexpr int ICON_BIG = 1;
 #define IDC_ARROW MAKEINTRESOURCEW(32512)
-#define IDC_IBEAM MAKEINTRESOURCEW(32513)
-#define IDC_WAIT MAKEINTRESOURCEW(32514)
-#define IDC_CROSS MAKEINTRESOURCEW(32515)
 #define IDC_NO MAKEINTRESOURCEW(32648)
-#define IDC_HAND MAKEINTRESOURCEW(32649)
-#define RT_ICON MAKEINTRESOURCEW(3)
 #define RT_DIALOG MAKEINTRESOURCEW(5)
 #define RT_GROUP_ICON MAKEINTRESOURCEW(14)
 
@@ -530,7 +462,5 @@ constexpr int ICON_BIG = 1;
 // Window class styles
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
-constexpr UINT CS_DBLCLKS = 0x0008;
-constexpr UINT CS_OWNDC = 0x0020;
 constexpr UINT CS_CLASSDC = 0x0040;
 constexpr UINT CS_SAVEBITS = 0x0800;
