@@ -24,7 +24,6 @@ public:
     ~CArray() override; // defined below, so that the element type may still be incomplete here
 
     int GetSize() const { return static_cast<int>(m_data.size()); }
-    int GetUpperBound() const { return GetSize() - 1; }
     bool IsEmpty() const { return m_data.empty(); }
     void SetSize(int nNewSize, int /*nGrowBy*/ = -1) { m_data.resize(nNewSize > 0 ? static_cast<size_t>(nNewSize) : 0); }
     void Reserve(int n) { if (n > 0) m_data.reserve(static_cast<size_t>(n)); }
@@ -47,10 +46,6 @@ public:
     {
         m_data.emplace_back();
         return m_data.back();
-    }
-    void RemoveAt(int nIndex, int nCount = 1)
-    {
-        m_data.erase(m_data.begin() + nIndex, m_data.begin() + nIndex + nCount);
     }
     void Swap(CArray& other) noexcept { m_data.swap(other.m_data); }
 
