@@ -19,8 +19,6 @@ using BOOL = int;
 using WCHAR = char16_t;
 using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
-using LPTSTR = LPWSTR;
-using LPCTSTR = LPCWSTR;
 using COLORREF = DWORD;
 using UINT_PTR = std::uintptr_t;
 using LPARAM = std::intptr_t;
@@ -31,8 +29,6 @@ constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT E_HANDLE = static_cast<HRESULT>(0x80070006u);
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
 #ifndef TRUE
 #define TRUE 1
@@ -89,4 +85,3 @@ constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF
 // Integer resource identifiers travel in the pointer, as on the original platform.
 inline LPCWSTR MAKEINTRESOURCEW(UINT id) { return reinterpret_cast<LPCWSTR>(static_cast<UINT_PTR>(id & 0xFFFF)); }
 inline bool IS_INTRESOURCE(LPCWSTR p) { return (reinterpret_cast<UINT_PTR>(p) >> 16) == 0; }
-#define MAKEINTRESOURCE MAKEINTRESOURCEW

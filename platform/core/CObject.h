@@ -13,7 +13,6 @@ struct TDAPI CRuntimeClass {
     const CRuntimeClass* m_pBaseClass;
 
     CObject* CreateObject() const;
-    bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
 };
 
 class TDAPI CObject {
@@ -21,8 +20,6 @@ public:
     virtual const CRuntimeClass* GetRuntimeClass() const;
     virtual ~CObject() = default;
     virtual void Serialize(CArchive& ar);
-    bool IsKindOf(const CRuntimeClass* pClass) const;
-    bool IsSerializable() const;
 
     static const CRuntimeClass classCObject;
 

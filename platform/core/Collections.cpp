@@ -304,18 +304,6 @@ void CMapStringToString::SetAllShared(TdArena& arena, const CString* pKeys, cons
     }
 }
 
-BOOL CMapStringToString::RemoveKey(const WCHAR* key)
-{
-    const int i = Find(key, HashKey(key));
-    if (i < 0)
-        return FALSE;
-    for (int k = i; k + 1 < m_nCount; ++k)
-        m_pEntries[k] = std::move(m_pEntries[k + 1]);
-    m_pEntries[--m_nCount].~Assoc();
-    Relink();
-    return TRUE;
-}
-
 void CMapStringToString::RemoveAll()
 {
     FreeEntries();

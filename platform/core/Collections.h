@@ -24,8 +24,6 @@ public:
     ~CArray() override; // defined below, so that the element type may still be incomplete here
 
     int GetSize() const { return static_cast<int>(m_data.size()); }
-    int GetCount() const { return GetSize(); }
-    int GetUpperBound() const { return GetSize() - 1; }
     bool IsEmpty() const { return m_data.empty(); }
     void SetSize(int nNewSize, int /*nGrowBy*/ = -1) { m_data.resize(nNewSize > 0 ? static_cast<size_t>(nNewSize) : 0); }
     void Reserve(int n) { if (n > 0) m_data.reserve(static_cast<size_t>(n)); }
@@ -35,11 +33,8 @@ public:
     TYPE& GetAt(int i) { return m_data[static_cast<size_t>(i)]; }
     TYPE& ElementAt(int i) { return m_data[static_cast<size_t>(i)]; }
     const TYPE& ElementAt(int i) const { return m_data[static_cast<size_t>(i)]; }
-    void SetAt(int i, ARG_TYPE v) { m_data[static_cast<size_t>(i)] = v; }
     TYPE& operator[](int i) { return m_data[static_cast<size_t>(i)]; }
     const TYPE& operator[](int i) const { return m_data[static_cast<size_t>(i)]; }
-    TYPE* GetData() { return m_data.data(); }
-    const TYPE* GetData() const { return m_data.data(); }
 
     int Add(ARG_TYPE v)
     {
@@ -51,27 +46,6 @@ public:
     {
         m_data.emplace_back();
         return m_data.back();
-    }
-    void InsertAt(int nIndex, ARG_TYPE v, int nCount = 1)
-    {
-        if (nIndex > GetSize())
-            m_data.resize(static_cast<size_t>(nIndex));
-        m_data.insert(m_data.begin() + nIndex, static_cast<size_t>(nCount), v);
-    }
-    void RemoveAt(int nIndex, int nCount = 1)
-    {
-        m_data.erase(m_data.begin() + nIndex, m_data.begin() + nIndex + nCount);
-    }
-    void Copy(const CArray& src)
-    {
-        if (&src != this)
-            m_data = src.m_data;
-    }
-    int Append(const CArray& src)
-    {
-        int old = GetSize();
-        m_data.insert(m_data.end(), src.m_data.begin(), src.m_data.end());
-        return old;
     }
     void Swap(CArray& other) noexcept { m_data.swap(other.m_data); }
 
@@ -113,7 +87,6 @@ public:
     const CString* PLookup(const WCHAR* key) const;
     void SetAt(const WCHAR* key, const WCHAR* newValue);
     CString& operator[](const WCHAR* key);
-    BOOL RemoveKey(const WCHAR* key);
     void RemoveAll();
 
     // Iteration in bucket order, most recently added first within a bucket.

@@ -15,27 +15,6 @@
 #include <unordered_map>
 
 namespace {
-thread_local DWORD t_lastError = ERROR_SUCCESS;
-
-void SetErrorFromErrno(int err)
-{
-    switch (err) {
-    case ENOENT:
-        t_lastError = ERROR_PATH_NOT_FOUND;
-        break;
-    case EEXIST:
-        t_lastError = ERROR_ALREADY_EXISTS;
-        break;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        t_lastError = ERROR_ACCESS_DENIED;
-        break;
-    default:
-        t_lastError = 0x1F; // ERROR_GEN_FAILURE
-        break;
-    }
-}
 std::string KeyOf(const struct stat& st)
 {
     return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
@@ -50,24 +29,10 @@ std::string TdNativePath(const CString& path)
     return p.ToUtf8();
 }
 
-DWORD GetLastError()
-{
-    return t_lastError;
-}
-
 BOOL CreateDirectoryW(LPCWSTR lpPathName, void*)
 {
     std::string p = TdNativePath(CString(lpPathName));
-    if (p.empty()) {
-        t_lastError = ERROR_PATH_NOT_FOUND;
-        return FALSE;
-    }
-    if (::mkdir(p.c_str(), 0777) == 0) {
-        t_lastError = ERROR_SUCCESS;
-        return TRUE;
-    }
-    SetErrorFromErrno(errno);
-    return FALSE;
+    return !p.empty() && ::mkdir(p.c_str(), 0777) == 0 ? TRUE : FALSE;
 }
 
 BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists)
@@ -76,14 +41,11 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
     std::string dst = TdNativePath(CString(lpNewFileName));
     // O_NONBLOCK: a FIFO must not wait for a writer; only a regular file is copied.
     int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (in < 0) {
-        t_lastError = errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+    if (in < 0)
         return FALSE;
-    }
     struct stat st{};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
-        t_lastError = ERROR_ACCESS_DENIED;
         return FALSE;
     }
     // The destination is the source itself: it is in place. A link there to the source is not,
@@ -92,26 +54,22 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
     const bool bDstExists = ::lstat(dst.c_str(), &dst_st) == 0;
     if (bDstExists && S_ISREG(dst_st.st_mode) && dst_st.st_dev == st.st_dev && dst_st.st_ino == st.st_ino) {
         ::close(in);
-        t_lastError = ERROR_SUCCESS;
         return !bFailIfExists;
     }
     if (bFailIfExists && bDstExists) {
         ::close(in);
-        t_lastError = ERROR_FILE_EXISTS;
         return FALSE;
     }
     // This very version of the source is in place already, copied during this write record.
     const std::string key = "copy " + KeyOf(st);
     if (std::string held; TdRecordHolds(dst, &held) && held == key) {
         ::close(in);
-        t_lastError = ERROR_SUCCESS;
         return TRUE;
     }
     // The copy is made beside the destination and renamed over it when complete.
     CReplacingFile out;
     if (!out.Create(dst)) {
         ::close(in);
-        t_lastError = ERROR_ACCESS_DENIED;
         return FALSE;
     }
     out.SetSource(key);
@@ -132,11 +90,6 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
     }
     ::close(in);
     ok = ok && out.Commit(bFailIfExists ? CReplacingFile::noReplace : 0);
-    if (!ok && errno == EEXIST && bFailIfExists) {
-        t_lastError = ERROR_FILE_EXISTS;
-        return FALSE;
-    }
-    t_lastError = ok ? ERROR_SUCCESS : 0x1F;
     return ok ? TRUE : FALSE;
 }
 

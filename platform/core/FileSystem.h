@@ -9,14 +9,10 @@ TDAPI std::string TdNativePath(const CString& path);
 
 TDAPI BOOL CreateDirectoryW(LPCWSTR lpPathName, void* lpSecurityAttributes);
 TDAPI BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists);
-TDAPI DWORD GetLastError();
 
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
-constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
 constexpr DWORD ERROR_ACCESS_DENIED = 5;
-constexpr DWORD ERROR_FILE_EXISTS = 80;
-constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
 // ---- whole files from outside, and files replaced whole ----
 
@@ -94,7 +90,6 @@ TDAPI std::string TdPlainPath(const std::string& path);
 // many were removed.
 TDAPI int TdRemoveStaleTemporaries(const std::string& folder, const std::string& name = std::string());
 
-constexpr int _MAX_PATH = 260;
 constexpr int _MAX_DRIVE = 3;
 constexpr int _MAX_DIR = 256;
 constexpr int _MAX_FNAME = 256;

@@ -34,11 +34,6 @@ public:
     CPoint(int x_, int y_) : POINT{x_, y_} {}
     CPoint(POINT p) : POINT(p) {}
     explicit CPoint(LPARAM lp) : POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)} {}
-    void Offset(int dx, int dy) { x += dx; y += dy; }
-    CPoint operator+(SIZE s) const { return {x + s.cx, y + s.cy}; }
-    CPoint operator-(SIZE s) const { return {x - s.cx, y - s.cy}; }
-    CSize operator-(POINT p) const { return {x - p.x, y - p.y}; }
-    operator POINT*() { return this; }
 };
 
 class CRect : public RECT {
@@ -46,53 +41,18 @@ public:
     CRect() : RECT{0, 0, 0, 0} {}
     CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
     CRect(const RECT& rc) : RECT(rc) {}
-    CRect(POINT pt, SIZE sz) : RECT{pt.x, pt.y, pt.x + sz.cx, pt.y + sz.cy} {}
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-    CSize Size() const { return {Width(), Height()}; }
-    CPoint TopLeft() const { return {left, top}; }
     CPoint BottomRight() const { return {right, bottom}; }
     CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
-    bool IsRectEmpty() const { return right <= left || bottom <= top; }
-    bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     // The right and bottom edges are outside, as everywhere on this platform.
     bool PtInRect(POINT pt) const { return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom; }
     void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
-    void SetRectEmpty() { SetRect(0, 0, 0, 0); }
     void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
-    void OffsetRect(POINT pt) { OffsetRect(pt.x, pt.y); }
     void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
-    void NormalizeRect();
-    // Smallest rectangle holding both (an empty one counts as nothing); FALSE when empty.
-    BOOL UnionRect(LPCRECT a, LPCRECT b);
-    BOOL IntersectRect(LPCRECT a, LPCRECT b);
 
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }
 };
-
-inline void CRect::NormalizeRect()
-{
-    if (left > right) { LONG t = left; left = right; right = t; }
-    if (top > bottom) { LONG t = top; top = bottom; bottom = t; }
-}
-
-inline BOOL CRect::UnionRect(LPCRECT a, LPCRECT b)
-{
-    CRect ra(*a), rb(*b);
-    if (ra.IsRectEmpty()) { *this = rb; return IsRectEmpty() ? FALSE : TRUE; }
-    if (rb.IsRectEmpty()) { *this = ra; return TRUE; }
-    SetRect(ra.left < rb.left ? ra.left : rb.left, ra.top < rb.top ? ra.top : rb.top,
-            ra.right > rb.right ? ra.right : rb.right, ra.bottom > rb.bottom ? ra.bottom : rb.bottom);
-    return TRUE;
-}
-
-inline BOOL CRect::IntersectRect(LPCRECT a, LPCRECT b)
-{
-    SetRect(a->left > b->left ? a->left : b->left, a->top > b->top ? a->top : b->top,
-            a->right < b->right ? a->right : b->right, a->bottom < b->bottom ? a->bottom : b->bottom);
-    if (IsRectEmpty()) { SetRectEmpty(); return FALSE; }
-    return TRUE;
-}

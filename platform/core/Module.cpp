@@ -287,11 +287,6 @@ std::vector<const CDynLinkLibrary*> AfxGetLibraryChain()
     return {Chain().begin(), Chain().end()};
 }
 
-HINSTANCE AfxGetResourceHandle()
-{
-    return g_hResource;
-}
-
 void AfxSetResourceHandle(HINSTANCE hInstResource)
 {
     g_hResource = hInstResource;

@@ -88,7 +88,6 @@ public:
 };
 
 // The application's own resource module, searched first.
-TDAPI HINSTANCE AfxGetResourceHandle();
 TDAPI void AfxSetResourceHandle(HINSTANCE hInstResource);
 // The first module of the chain that holds the resource; the application's when none does.
 TDAPI HINSTANCE AfxFindResourceHandle(LPCWSTR lpszName, LPCWSTR lpszType);

@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "Module.h"
+#include "ProcessLifetime.h"
 #include "QtText.h"
 #include "WinApp.h"
 
@@ -44,8 +45,8 @@ std::mutex& KeyLock()
 
 std::unordered_set<TdRegKey*>& LiveKeys()
 {
-    static auto* keys = new std::unordered_set<TdRegKey*>;
-    return *keys;
+    static auto& keys = td::NewForProcess<std::unordered_set<TdRegKey*>>();
+    return keys;
 }
 
 TdRegKey* Key(HKEY h)

@@ -1,6 +1,7 @@
 #include "Gdi.h"
 
 #include "GdiObjects.h"
+#include "ProcessLifetime.h"
 #include "SysParams.h"
 
 #include <QFont>
@@ -79,23 +80,23 @@ LOGFONTW MakeLogFont(LONG height, LONG weight, const char16_t* face)
     return lf;
 }
 
-// Stock objects live as long as the process and are never freed.
 TdFont* StockFont(int nObject)
 {
     if (nObject == SYSTEM_FONT) {
         static TdFont* f = [] {
-            auto* p = new TdFont(MakeLogFont(16, FW_BOLD, u"System"));
-            p->m_bStock = true;
-            return p;
+            auto& font = td::NewForProcess<TdFont>(MakeLogFont(16, FW_BOLD, u"System"));
+            font.m_bStock = true;
+            return &font;
         }();
         return f;
     }
     if (nObject == DEFAULT_GUI_FONT) {
         // 8 points at the screen's resolution: the dialog face of the original platform.
         static TdFont* f = [] {
-            auto* p = new TdFont(MakeLogFont(-MulDiv(8, TdScreenDpiY(), 72), FW_NORMAL, u"Sans Serif"));
-            p->m_bStock = true;
-            return p;
+            auto& font =
+                td::NewForProcess<TdFont>(MakeLogFont(-MulDiv(8, TdScreenDpiY(), 72), FW_NORMAL, u"Sans Serif"));
+            font.m_bStock = true;
+            return &font;
         }();
         return f;
     }
@@ -416,12 +417,6 @@ COLORREF SetTextColor(HDC hDC, COLORREF color)
     return previous;
 }
 
-COLORREF GetTextColor(HDC hDC)
-{
-    TdDeviceContext* dc = DC(hDC);
-    return dc ? dc->clrText : CLR_INVALID;
-}
-
 int SetBkMode(HDC hDC, int mode)
 {
     TdDeviceContext* dc = DC(hDC);
@@ -430,12 +425,6 @@ int SetBkMode(HDC hDC, int mode)
     int previous = dc->nBkMode;
     dc->nBkMode = mode;
     return previous;
-}
-
-int GetBkMode(HDC hDC)
-{
-    TdDeviceContext* dc = DC(hDC);
-    return dc ? dc->nBkMode : 0;
 }
 
 namespace {
@@ -683,11 +672,6 @@ HDC CDC::Detach()
     HDC h = m_hDC;
     m_hDC = nullptr;
     return h;
-}
-
-BOOL CDC::DeleteDC()
-{
-    return m_hDC ? ::DeleteDC(Detach()) : FALSE;
 }
 
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)

@@ -78,7 +78,6 @@ struct LOGFONTW {
     BYTE lfPitchAndFamily;
     WCHAR lfFaceName[LF_FACESIZE];
 };
-using LOGFONT = LOGFONTW;
 static_assert(sizeof(LOGFONTW) == 92);
 
 // Stock objects.
@@ -127,17 +126,12 @@ TDAPI HGDIOBJ GetStockObject(int nObject);
 // Copies the font's LOGFONTW (at most cbBuffer bytes) and returns the bytes copied; with a
 // null buffer returns the size needed; 0 for anything that is not a font.
 TDAPI int GetObjectW(HGDIOBJ hObject, int cbBuffer, void* pvObject);
-inline int GetObject(HGDIOBJ hObject, int cbBuffer, void* pvObject) { return GetObjectW(hObject, cbBuffer, pvObject); }
 TDAPI HFONT CreateFontIndirectW(const LOGFONTW* pLogFont);
 inline HFONT CreateFontIndirect(const LOGFONTW* pLogFont) { return CreateFontIndirectW(pLogFont); }
 // Selects a font into the context and returns the font selected before; null on failure.
 TDAPI HGDIOBJ SelectObject(HDC hDC, HGDIOBJ hObject);
 // Sum of the characters' advances (no kerning) and the font's cell height.
 TDAPI BOOL GetTextExtentPoint32W(HDC hDC, LPCWSTR lpString, int c, SIZE* psizl);
-inline BOOL GetTextExtentPoint32(HDC hDC, LPCWSTR lpString, int c, SIZE* psizl)
-{
-    return GetTextExtentPoint32W(hDC, lpString, c, psizl);
-}
 TDAPI int GetDeviceCaps(HDC hDC, int nIndex);
 // The colour functions' answer for a handle that is not a device context.
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
@@ -147,9 +141,7 @@ TDAPI COLORREF GetBkColor(HDC hDC);
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 TDAPI COLORREF SetTextColor(HDC hDC, COLORREF color);
-TDAPI COLORREF GetTextColor(HDC hDC);
 TDAPI int SetBkMode(HDC hDC, int mode); // returns the previous mode, 0 on failure
-TDAPI int GetBkMode(HDC hDC);
 
 constexpr UINT DT_LEFT = 0x0000;
 constexpr UINT DT_CENTER = 0x0001;
@@ -177,7 +169,6 @@ TDAPI BOOL DrawFocusRect(HDC hDC, LPCRECT lprc);
 constexpr UINT DFC_SCROLL = 3;
 constexpr UINT DFCS_SCROLLUP = 0x0000;
 constexpr UINT DFCS_SCROLLDOWN = 0x0001;
-constexpr UINT DFCS_SCROLLLEFT = 0x0002;
 constexpr UINT DFCS_SCROLLRIGHT = 0x0003;
 constexpr UINT DFCS_INACTIVE = 0x0100;
 constexpr UINT DFCS_PUSHED = 0x0200;
@@ -200,7 +191,6 @@ public:
     HDC Detach();
     HDC GetSafeHdc() const { return m_hDC; }
     operator HDC() const { return m_hDC; }
-    BOOL DeleteDC();
 
     // Fills with the colour, which also becomes the background colour, as the original does.
     void FillSolidRect(LPCRECT lpRect, COLORREF clr);
@@ -211,7 +201,6 @@ public:
     COLORREF SetBkColor(COLORREF clr) { return ::SetBkColor(m_hDC, clr); }
     COLORREF GetBkColor() const { return ::GetBkColor(m_hDC); }
     COLORREF SetTextColor(COLORREF clr) { return ::SetTextColor(m_hDC, clr); }
-    COLORREF GetTextColor() const { return ::GetTextColor(m_hDC); }
     int SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
     {

@@ -21,15 +21,14 @@ struct LOGPALETTE {
 // the plain colour (the drawing functions ignore the top byte).
 constexpr COLORREF PALETTERGB(BYTE r, BYTE g, BYTE b) { return 0x02000000u | RGB(r, g, b); }
 
+// Its entries are not kept: no display here has a hardware palette, and drawing takes the
+// plain colour.
 struct TDAPI TdPalette : TdGdiObject {
-    std::vector<PALETTEENTRY> m_entries;
-    WORD m_nVersion = 0x300;
     ~TdPalette() override;
 };
 
 // Null for a null structure or a count of 0.
 TDAPI HPALETTE CreatePalette(const LOGPALETTE* plpal);
-TDAPI UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, PALETTEENTRY* pPalEntries);
 // Palettes are remembered by the context; realising maps nothing, since no display here has
 // a hardware palette (GetDeviceCaps(RASTERCAPS) lacks RC_PALETTE).
 TDAPI HPALETTE SelectPalette(HDC hDC, HPALETTE hPal, BOOL bForceBackground);
@@ -58,14 +57,10 @@ public:
     // lfHeight in tenths of a point, converted with the context's (or else the screen's)
     // vertical resolution into a character height in pixels.
     BOOL CreatePointFontIndirect(const LOGFONTW* lpLogFont, CDC* pDC = nullptr);
-    BOOL CreatePointFont(int nPointSize, LPCWSTR lpszFaceName, CDC* pDC = nullptr);
-    int GetLogFont(LOGFONTW* pLogFont) const;
 };
 
 class TDAPI CPalette : public CGdiObject {
 public:
     operator HPALETTE() const { return m_hObject; }
     BOOL CreatePalette(const LOGPALETTE* lpLogPalette);
-    int GetEntryCount() const;
-    UINT GetPaletteEntries(UINT nStartIndex, UINT nNumEntries, PALETTEENTRY* lpPaletteColors) const;
 };

@@ -8,13 +8,10 @@ constexpr int COLOR_WINDOWTEXT = 8;
 constexpr int COLOR_HIGHLIGHT = 13;
 constexpr int COLOR_HIGHLIGHTTEXT = 14;
 constexpr int COLOR_BTNFACE = 15;
-constexpr int COLOR_3DFACE = COLOR_BTNFACE;
 constexpr int COLOR_BTNSHADOW = 16;
-constexpr int COLOR_3DSHADOW = COLOR_BTNSHADOW;
 constexpr int COLOR_GRAYTEXT = 17;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
-constexpr int COLOR_3DHILIGHT = COLOR_BTNHIGHLIGHT;
 constexpr int COLOR_3DDKSHADOW = 21;
 constexpr int COLOR_3DLIGHT = 22;
 constexpr int COLOR_INFOTEXT = 23;
@@ -55,14 +52,9 @@ struct NONCLIENTMETRICSW {
     LOGFONTW lfMessageFont;
     int iPaddedBorderWidth;
 };
-using NONCLIENTMETRICS = NONCLIENTMETRICSW;
 
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
 
 // Only SPI_GETNONCLIENTMETRICS: cbSize (and uiParam, when not 0) must be the size of the
 // structure, with or without its last member, as on the original platform.
 TDAPI BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
-inline BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni)
-{
-    return SystemParametersInfoW(uiAction, uiParam, pvParam, fWinIni);
-}

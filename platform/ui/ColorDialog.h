@@ -5,8 +5,6 @@
 
 constexpr DWORD CC_RGBINIT = 0x00000001;
 constexpr DWORD CC_FULLOPEN = 0x00000002;
-constexpr DWORD CC_PREVENTFULLOPEN = 0x00000004;
-constexpr DWORD CC_SOLIDCOLOR = 0x00000080;
 constexpr DWORD CC_ANYCOLOR = 0x00000100;
 
 struct CHOOSECOLORW {
@@ -16,7 +14,6 @@ struct CHOOSECOLORW {
     COLORREF* lpCustColors; // 16 colours
     DWORD Flags;
 };
-using CHOOSECOLOR = CHOOSECOLORW;
 
 class TDAPI CColorDialog {
 public:

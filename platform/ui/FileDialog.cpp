@@ -54,13 +54,3 @@ INT_PTR CFileDialog::DoModal()
     m_strPathName = TdFromQString(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
     return IDOK;
 }
-
-CString CFileDialog::GetFileName() const
-{
-    return TdFromQString(QFileInfo(TdToQString(m_strPathName)).fileName());
-}
-
-CString CFileDialog::GetFileExt() const
-{
-    return TdFromQString(QFileInfo(TdToQString(m_strPathName)).suffix());
-}

@@ -3,11 +3,8 @@
 // everywhere). Filters are given as "Name (*.ext)|*.ext|...||"; "*.*" is every file.
 #include "Wnd.h"
 
-constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
-constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
-constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 
 struct OPENFILENAMEW {
@@ -22,8 +19,6 @@ public:
     virtual ~CFileDialog() = default;
     virtual INT_PTR DoModal(); // IDOK or IDCANCEL
     CString GetPathName() const { return m_strPathName; }
-    CString GetFileName() const;
-    CString GetFileExt() const;
 
     OPENFILENAMEW m_ofn{};
 

@@ -118,17 +118,6 @@ const QImage* TdIconImage(HICON hIcon)
     return icon ? &icon->image : nullptr;
 }
 
-BOOL DrawIconEx(HDC hdc, int x, int y, HICON hIcon, int cx, int cy, UINT, HBRUSH, UINT)
-{
-    TdIcon* icon = Icon(hIcon);
-    QImage* target = TdImageFromDC(hdc);
-    if (!icon || !target)
-        return FALSE;
-    QPainter p(target);
-    p.drawImage(QPoint(x, y), Fit(icon->image, cx, cy));
-    return TRUE;
-}
-
 HICON CWinApp::LoadIcon(UINT nIDResource) const
 {
     HINSTANCE h = AfxFindResourceHandle(MAKEINTRESOURCEW(nIDResource), RT_GROUP_ICON);

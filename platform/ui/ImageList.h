@@ -24,8 +24,6 @@ TDAPI HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy
 TDAPI BOOL DestroyIcon(HICON hIcon);
 // The icon's picture (ARGB, transparent where the mask is); null for anything else.
 TDAPI const QImage* TdIconImage(HICON hIcon);
-// Draws the icon at x, y into a context that has a picture.
-TDAPI BOOL DrawIconEx(HDC hdc, int x, int y, HICON hIcon, int cx, int cy, UINT istepIfAniCur, HBRUSH hbr, UINT diFlags);
 
 class TDAPI CImageList {
 public:

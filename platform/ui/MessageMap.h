@@ -68,16 +68,8 @@ protected:                                                                      
      TD_MSG_THUNK(pThis_->memberFxn(); return TRUE;)},
 #define ON_COMMAND(id, memberFxn) ON_CONTROL(0, id, memberFxn)
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
-#define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
-#define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(EN_SETFOCUS, id, memberFxn)
-#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
-#define ON_CBN_EDITCHANGE(id, memberFxn) ON_CONTROL(CBN_EDITCHANGE, id, memberFxn)
-#define ON_CBN_DROPDOWN(id, memberFxn) ON_CONTROL(CBN_DROPDOWN, id, memberFxn)
-#define ON_CBN_CLOSEUP(id, memberFxn) ON_CONTROL(CBN_CLOSEUP, id, memberFxn)
-#define ON_CBN_SETFOCUS(id, memberFxn) ON_CONTROL(CBN_SETFOCUS, id, memberFxn)
-#define ON_CBN_KILLFOCUS(id, memberFxn) ON_CONTROL(CBN_KILLFOCUS, id, memberFxn)
 
 // void memberFxn(NMHDR* pNMHDR, LRESULT* pResult)
 #define ON_NOTIFY(code, id, memberFxn)                                                                                  \
@@ -88,12 +80,6 @@ protected:                                                                      
 // void memberFxn(); the parent does not see the notification.
 #define ON_CONTROL_REFLECT(code, memberFxn)                                                                             \
     {OCM_COMMAND, static_cast<UINT>(code), 0, 0, TD_MSG_THUNK(pThis_->memberFxn(); return TRUE;)},
-// BOOL memberFxn(); FALSE lets the parent see the notification as well.
-#define ON_CONTROL_REFLECT_EX(code, memberFxn)                                                                          \
-    {OCM_COMMAND, static_cast<UINT>(code), 0, 0, TD_MSG_THUNK(return pThis_->memberFxn() ? TRUE : FALSE;)},
-#define ON_NOTIFY_REFLECT(code, memberFxn)                                                                              \
-    {OCM_NOTIFY, static_cast<UINT>(code), 0, 0,                                                                        \
-     TD_MSG_THUNK(pThis_->memberFxn(reinterpret_cast<NMHDR*>(lParam_), pResult_); return TRUE;)},
 
 // LRESULT memberFxn(WPARAM wParam, LPARAM lParam), for application messages (WM_USER, WM_APP).
 #define ON_MESSAGE(message, memberFxn)                                                                                  \
@@ -104,45 +90,28 @@ protected:                                                                      
 #define ON_WM_CREATE()                                                                                                  \
     TD_ON_WM(WM_CREATE, *pResult_ = pThis_->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam_));)
 #define ON_WM_DESTROY() TD_ON_WM(WM_DESTROY, pThis_->OnDestroy();)
-#define ON_WM_NCDESTROY() TD_ON_WM(WM_NCDESTROY, pThis_->OnNcDestroy();)
 #define ON_WM_CLOSE() TD_ON_WM(WM_CLOSE, pThis_->OnClose();)
 #define ON_WM_SIZE()                                                                                                    \
     TD_ON_WM(WM_SIZE, pThis_->OnSize(static_cast<UINT>(wParam_), GET_X_LPARAM(lParam_), GET_Y_LPARAM(lParam_));)
 #define ON_WM_GETMINMAXINFO() TD_ON_WM(WM_GETMINMAXINFO, pThis_->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam_));)
 #define ON_WM_PAINT() TD_ON_WM(WM_PAINT, pThis_->OnPaint();)
-#define ON_WM_ERASEBKGND()                                                                                              \
-    TD_ON_WM(WM_ERASEBKGND, CDC dc_; dc_.Attach(reinterpret_cast<HDC>(wParam_));                                     \
-             *pResult_ = pThis_->OnEraseBkgnd(&dc_); dc_.Detach();)
 #define ON_WM_TIMER() TD_ON_WM(WM_TIMER, pThis_->OnTimer(static_cast<UINT_PTR>(wParam_));)
 #define TD_ON_MOUSE(message, fn) TD_ON_WM(message, pThis_->fn(static_cast<UINT>(wParam_), CPoint(lParam_));)
 #define ON_WM_MOUSEMOVE() TD_ON_MOUSE(WM_MOUSEMOVE, OnMouseMove)
 #define ON_WM_LBUTTONDOWN() TD_ON_MOUSE(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() TD_ON_MOUSE(WM_LBUTTONUP, OnLButtonUp)
-#define ON_WM_LBUTTONDBLCLK() TD_ON_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
-#define ON_WM_RBUTTONDOWN() TD_ON_MOUSE(WM_RBUTTONDOWN, OnRButtonDown)
-#define ON_WM_RBUTTONUP() TD_ON_MOUSE(WM_RBUTTONUP, OnRButtonUp)
 #define TD_ON_KEY(message, fn)                                                                                          \
     TD_ON_WM(message, pThis_->fn(static_cast<UINT>(wParam_), LOWORD(static_cast<std::uintptr_t>(lParam_)),             \
                                  HIWORD(static_cast<std::uintptr_t>(lParam_)));)
 #define ON_WM_KEYDOWN() TD_ON_KEY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() TD_ON_KEY(WM_KEYUP, OnKeyUp)
-#define ON_WM_CHAR() TD_ON_KEY(WM_CHAR, OnChar)
 #define ON_WM_SETFOCUS() TD_ON_WM(WM_SETFOCUS, pThis_->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_)));)
 #define ON_WM_KILLFOCUS() TD_ON_WM(WM_KILLFOCUS, pThis_->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_)));)
 #define ON_WM_CAPTURECHANGED()                                                                                          \
     TD_ON_WM(WM_CAPTURECHANGED, pThis_->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)));)
 #define ON_WM_ACTIVATEAPP()                                                                                             \
     TD_ON_WM(WM_ACTIVATEAPP, pThis_->OnActivateApp(static_cast<BOOL>(wParam_), static_cast<DWORD>(lParam_));)
-#define ON_WM_DRAWITEM()                                                                                                \
-    TD_ON_WM(WM_DRAWITEM, pThis_->OnDrawItem(static_cast<int>(wParam_), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam_));)
-#define ON_WM_MEASUREITEM()                                                                                             \
-    TD_ON_WM(WM_MEASUREITEM,                                                                                           \
-             pThis_->OnMeasureItem(static_cast<int>(wParam_), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam_));)
 #define ON_WM_QUERYNEWPALETTE() TD_ON_WM(WM_QUERYNEWPALETTE, *pResult_ = pThis_->OnQueryNewPalette();)
 #define ON_WM_PALETTECHANGED()                                                                                          \
     TD_ON_WM(WM_PALETTECHANGED, pThis_->OnPaletteChanged(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_)));)
 #define ON_WM_CLIPBOARDUPDATE() TD_ON_WM(WM_CLIPBOARDUPDATE, pThis_->OnClipboardUpdate();)
-#define ON_WM_SETCURSOR()                                                                                               \
-    TD_ON_WM(WM_SETCURSOR, *pResult_ = pThis_->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_)),         \
-                                                           LOWORD(static_cast<std::uintptr_t>(lParam_)),              \
-                                                           HIWORD(static_cast<std::uintptr_t>(lParam_)));)

@@ -1,5 +1,6 @@
 #include "OleClipboard.h"
 
+#include "ProcessLifetime.h"
 #include "Wnd.h"
 
 #include <QClipboard>
@@ -66,8 +67,8 @@ struct Listener {
 
 std::vector<Listener>& Listeners()
 {
-    static auto* listeners = new std::vector<Listener>;
-    return *listeners;
+    static auto& listeners = td::NewForProcess<std::vector<Listener>>();
+    return listeners;
 }
 
 void ClipboardChanged(QClipboard::Mode mode)

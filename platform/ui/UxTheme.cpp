@@ -3,6 +3,7 @@
 #include "UxTheme.h"
 
 #include "Gdi.h"
+#include "ProcessLifetime.h"
 
 #include <QApplication>
 #include <QImage>
@@ -23,8 +24,8 @@ struct Theme {
 
 std::unordered_map<HTHEME, Theme>& LiveThemes()
 {
-    static auto* map = new std::unordered_map<HTHEME, Theme>;
-    return *map;
+    static auto& map = td::NewForProcess<std::unordered_map<HTHEME, Theme>>();
+    return map;
 }
 
 HTHEME NextHandle()

@@ -228,3 +228,28 @@ TEST(CString, PartsOfItselfAcrossGrowth)
     EXPECT_EQ(TdStringLength(big), 3u);
     EXPECT_EQ(TdStringLength(nullptr), 0u);
 }
+
+TEST(CString, ExtractSubString)
+{
+    CString s;
+    EXPECT_TRUE(AfxExtractSubString(s, u"js|scripts|x", 1, u'|'));
+    EXPECT_EQ(s, u"scripts");
+    EXPECT_TRUE(AfxExtractSubString(s, u"js", 0, u'|'));
+    EXPECT_EQ(s, u"js");
+    EXPECT_TRUE(AfxExtractSubString(s, u"js|", 1, u'|'));
+    EXPECT_EQ(s, u"");
+    EXPECT_FALSE(AfxExtractSubString(s, u"js", 1, u'|'));
+    EXPECT_EQ(s, u"");
+}
+
+TEST(CString, CopyNAlwaysTerminates)
+{
+    WCHAR buf[4] = {u'x', u'x', u'x', u'x'};
+    lstrcpynW(buf, u"Tierdrop", 4);
+    EXPECT_EQ(CString(buf), u"Tie");
+    lstrcpynW(buf, u"Tierdrop", 1);
+    EXPECT_EQ(buf[0], 0);
+    buf[0] = u'q';
+    lstrcpynW(buf, u"Tierdrop", 0); // nothing written
+    EXPECT_EQ(buf[0], u'q');
+}

@@ -231,7 +231,7 @@ void Shape(CSitewrightExtension& o, int kind)
             CMenuItemArray* list = &o.m_arrMenuItems;
             for (int d = 0; d <= t * 3; ++d) {
                 list->AddNew();
-                list = &list->ElementAt(list->GetUpperBound()).m_arrChildren;
+                list = &list->ElementAt(list->GetSize() - 1).m_arrChildren;
             }
         }
     }
@@ -266,7 +266,15 @@ TEST(LinkCursor, ChangesBetweenCallsAreSeen)
         {"a link set", [](CSitewrightExtension& o) { o.SetURL(7, u"./seven.html"); }},
         {"a sub-item added before the cursor",
          [](CSitewrightExtension& o) { o.m_arrMenuItems[1].m_arrChildren[0].m_arrChildren.AddNew(); }},
-        {"an item removed", [](CSitewrightExtension& o) { o.m_arrMenuItems[1].m_arrChildren.RemoveAt(1); }},
+        {"an item removed",
+         [](CSitewrightExtension& o) {
+             CMenuItemArray& list = o.m_arrMenuItems[1].m_arrChildren;
+             CMenuItemArray kept;
+             for (int i = 0; i < list.GetSize(); ++i)
+                 if (i != 1)
+                     kept.Add(list[i]);
+             list.Swap(kept);
+         }},
         {"a pasted menu of the same top-level count",
          [](CSitewrightExtension& o) {
              CSitewrightExtension pasted;

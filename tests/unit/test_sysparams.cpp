@@ -50,7 +50,6 @@ TEST_F(SysParamsTest, ColoursComeFromThePalette)
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetSysColor(c.index), Ref(c.group, c.role)) << c.index;
-    EXPECT_EQ(GetSysColor(COLOR_3DFACE), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(GetSysColor(999), 0u);
     // The frames drawn in button shadow must stand out from the button face.
     EXPECT_NE(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNFACE));
