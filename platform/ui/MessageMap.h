@@ -95,17 +95,13 @@ protected:                                                                      
     TD_ON_WM(WM_SIZE, pThis_->OnSize(static_cast<UINT>(wParam_), GET_X_LPARAM(lParam_), GET_Y_LPARAM(lParam_));)
 #define ON_WM_GETMINMAXINFO() TD_ON_WM(WM_GETMINMAXINFO, pThis_->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam_));)
 #define ON_WM_PAINT() TD_ON_WM(WM_PAINT, pThis_->OnPaint();)
-#define ON_WM_TIMER() TD_ON_WM(WM_TIMER, pThis_->OnTimer(static_cast<UINT_PTR>(wParam_));)
 #define TD_ON_MOUSE(message, fn) TD_ON_WM(message, pThis_->fn(static_cast<UINT>(wParam_), CPoint(lParam_));)
 #define ON_WM_MOUSEMOVE() TD_ON_MOUSE(WM_MOUSEMOVE, OnMouseMove)
-#define ON_WM_LBUTTONDOWN() TD_ON_MOUSE(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() TD_ON_MOUSE(WM_LBUTTONUP, OnLButtonUp)
 #define TD_ON_KEY(message, fn)                                                                                          \
     TD_ON_WM(message, pThis_->fn(static_cast<UINT>(wParam_), LOWORD(static_cast<std::uintptr_t>(lParam_)),             \
                                  HIWORD(static_cast<std::uintptr_t>(lParam_)));)
 #define ON_WM_KEYDOWN() TD_ON_KEY(WM_KEYDOWN, OnKeyDown)
-#define ON_WM_KEYUP() TD_ON_KEY(WM_KEYUP, OnKeyUp)
-#define ON_WM_SETFOCUS() TD_ON_WM(WM_SETFOCUS, pThis_->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_)));)
 #define ON_WM_KILLFOCUS() TD_ON_WM(WM_KILLFOCUS, pThis_->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_)));)
 #define ON_WM_CAPTURECHANGED()                                                                                          \
     TD_ON_WM(WM_CAPTURECHANGED, pThis_->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)));)

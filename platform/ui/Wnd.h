@@ -18,7 +18,7 @@
 //             WM_MEASUREITEM for owner-drawn buttons and combo boxes.
 //   controls  WM_COMMAND (BN_CLICKED, EN_CHANGE, CBN_SELCHANGE, ...) and WM_NOTIFY (tree and
 //             spin notifications) to the parent. The parent first offers each one back to the
-//             control's own map (ON_CONTROL_REFLECT, ON_NOTIFY_REFLECT, and DrawItem /
+//             control's own map (ON_CONTROL_REFLECT, and DrawItem /
 //             MeasureItem of CButton and CComboBox); only what the control leaves goes to the
 //             parent's map. While UpdateData runs on a window, control notifications to it are
 //             dropped, as the class library does.
