@@ -29,11 +29,11 @@ CMenuItem::~CMenuItem() = default;
 void CMenuItem::Serialize(CArchive& ar)
 {
     CArchive::Nesting level(ar);
-    if (ar.IsStoring()) {
-        ar << m_strText << m_strUrl << m_strTarget << m_strReserved << m_strTextCopy << m_bExpanded;
-    } else {
-        ar >> m_strText >> m_strUrl >> m_strTarget >> m_strReserved >> m_strTextCopy >> m_bExpanded;
-    }
+    SerializeTexts(ar);
+    if (ar.IsStoring())
+        ar << m_bExpanded;
+    else
+        ar >> m_bExpanded;
     m_arrChildren.Serialize(ar);
 }
 
