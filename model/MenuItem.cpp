@@ -16,7 +16,10 @@ ULONGLONG MenuTreeStamp()
 
 void MenuTreeChanged()
 {
-    g_nMenuTreeStamp.fetch_add(1, std::memory_order_relaxed);
+    // A load and a store rather than a locked addition, which waits for every store before it
+    // (a large menu is built and destroyed a list at a time). Two trees changed on two threads
+    // at once may count once, which still moves the count on.
+    g_nMenuTreeStamp.store(g_nMenuTreeStamp.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 CMenuItem::CMenuItem() = default;

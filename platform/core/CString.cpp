@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -266,8 +267,17 @@ void CString::Empty()
 
 void CString::Preallocate(int n)
 {
-    if (n > 0)
-        Reserve(n);
+    if (n <= 0)
+        return;
+    WCHAR* p = Reserve(n);
+    // A large text is made ready in one call rather than a page at a time as it is filled.
+    constexpr size_t kPage = 4096;
+    if (static_cast<size_t>(n) * sizeof(WCHAR) >= (size_t(64) << 20)) {
+        const UINT_PTR first = (reinterpret_cast<UINT_PTR>(p) + kPage - 1) & ~(kPage - 1);
+        const UINT_PTR last = (reinterpret_cast<UINT_PTR>(p + n)) & ~(kPage - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    }
 }
 
 CString::CString(const WCHAR* psz) : m_pchData(EmptyData())
