@@ -107,10 +107,6 @@ TdStringHeader* AllocateText(int nAlloc)
     return h;
 }
 
-} // namespace
-
-namespace {
-
 // A pool's block starts with the number of its texts still alive, the pool's own hold counted
 // as one while it carves from the block.
 struct PoolBlock {
