@@ -3,9 +3,11 @@
 // the host beside the benchmark, and one timed run of it.
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <malloc.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -51,9 +53,22 @@ struct RunResult {
     double peakBytes = 0;
 };
 
+// The child shares this process's memory until it starts the host, and the peak it reports
+// counts this process's peak too: this process gives back what it no longer uses and forgets
+// its own peak first, so that the figure is the host's.
+inline void ForgetOwnPeak()
+{
+    ::malloc_trim(0);
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f); // the peak becomes the present resident size
+        std::fclose(f);
+    }
+}
+
 // One run with standard output thrown away: its wall time and the peak resident memory.
 inline RunResult Run(const std::vector<std::string>& args)
 {
+    ForgetOwnPeak();
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));

@@ -12,10 +12,7 @@ CMenuBarItem::~CMenuBarItem() = default;
 void CMenuBarItem::Serialize(CArchive& ar)
 {
     CArchive::Nesting level(ar);
-    if (ar.IsStoring())
-        ar << m_strText << m_strUrl << m_strTarget << m_strReserved << m_strTextCopy;
-    else
-        ar >> m_strText >> m_strUrl >> m_strTarget >> m_strReserved >> m_strTextCopy;
+    SerializeTexts(ar);
     m_arrChildren.Serialize(ar);
 }
 
@@ -45,11 +42,7 @@ void CopyBranch(const From& from, To& to);
 template <class From, class To>
 void CopyItem(const From& from, To& to)
 {
-    to.m_strText = from.m_strText;
-    to.m_strUrl = from.m_strUrl;
-    to.m_strTarget = from.m_strTarget;
-    to.m_strReserved = from.m_strReserved;
-    to.m_strTextCopy = from.m_strTextCopy;
+    static_cast<CMenuEntry&>(to) = from;
     CopyBranch(from, to);
 }
 

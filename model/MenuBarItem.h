@@ -12,7 +12,7 @@ public:
     void Serialize(CArchive& ar) override;
 };
 
-class CMenuBarItem : public CObject {
+class CMenuBarItem : public CMenuEntry {
     DECLARE_SERIAL(CMenuBarItem)
 public:
     // Copies are deep: the sub-items are held by value.
@@ -25,11 +25,6 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-    CString m_strText;
-    CString m_strUrl;
-    CString m_strTarget;
-    CString m_strReserved;
-    CString m_strTextCopy;
     CMenuBarItemArray m_arrChildren;
 };
 

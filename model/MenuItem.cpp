@@ -16,7 +16,10 @@ ULONGLONG MenuTreeStamp()
 
 void MenuTreeChanged()
 {
-    g_nMenuTreeStamp.fetch_add(1, std::memory_order_relaxed);
+    // A load and a store rather than a locked addition, which waits for every store before it
+    // (a large menu is built and destroyed a list at a time). Two trees changed on two threads
+    // at once may count once, which still moves the count on.
+    g_nMenuTreeStamp.store(g_nMenuTreeStamp.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 CMenuItem::CMenuItem() = default;
@@ -29,11 +32,11 @@ CMenuItem::~CMenuItem() = default;
 void CMenuItem::Serialize(CArchive& ar)
 {
     CArchive::Nesting level(ar);
-    if (ar.IsStoring()) {
-        ar << m_strText << m_strUrl << m_strTarget << m_strReserved << m_strTextCopy << m_bExpanded;
-    } else {
-        ar >> m_strText >> m_strUrl >> m_strTarget >> m_strReserved >> m_strTextCopy >> m_bExpanded;
-    }
+    SerializeTexts(ar);
+    if (ar.IsStoring())
+        ar << m_bExpanded;
+    else
+        ar >> m_bExpanded;
     m_arrChildren.Serialize(ar);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One entry of the menu tree; every item owns its sub-items by value.
 #include "Afx.h"
+#include "MenuEntry.h"
 
 class CMenuItem;
 
@@ -25,7 +26,7 @@ public:
     void Serialize(CArchive& ar) override;
 };
 
-class CMenuItem : public CObject {
+class CMenuItem : public CMenuEntry {
     DECLARE_SERIAL(CMenuItem)
 public:
     // Copies are deep: the sub-items are held by value.
@@ -38,11 +39,6 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-    CString m_strText;
-    CString m_strUrl;
-    CString m_strTarget;
-    CString m_strReserved;
-    CString m_strTextCopy;
     int m_bExpanded = 1;
     CMenuItemArray m_arrChildren;
 };

@@ -9,10 +9,7 @@
 
 CString MakeIndent(int nDepth)
 {
-    CString s;
-    for (int i = 0; i < nDepth; ++i)
-        s += u"   ";
-    return s;
+    return nDepth > 0 ? CString(u' ', 3 * nDepth) : CString();
 }
 
 namespace {
@@ -125,15 +122,32 @@ std::string Grouped(unsigned long long n)
     return out;
 }
 
-void AppendItem(const CMenuItem& item, CString& strOutput, const CString& strIndent, const CStringArray& publishFolders)
+// The spaces every line of a branch starts with: three a level, all from one text of spaces
+// made for the deepest level, so no level makes a text of its own.
+class CIndent {
+public:
+    explicit CIndent(int nDeepest) : m_strSpaces(MakeIndent(std::max(nDeepest, 1))) {}
+    void AppendTo(CString& out, int nDepth)
+    {
+        if (3 * nDepth > m_strSpaces.GetLength())
+            m_strSpaces = MakeIndent(2 * nDepth);
+        out.Append(m_strSpaces.GetString(), 3 * nDepth);
+    }
+
+private:
+    CString m_strSpaces;
+};
+
+void AppendItem(const CMenuItem& item, CString& strOutput, CIndent& indent, int nDepth,
+                const CStringArray& publishFolders)
 {
     const bool bHasChildren = item.m_arrChildren.GetSize() != 0;
 
-    strOutput += strIndent;
+    indent.AppendTo(strOutput, nDepth);
     strOutput += u"<li>";
     if (bHasChildren) {
         strOutput += u"\r\n";
-        strOutput += strIndent;
+        indent.AppendTo(strOutput, nDepth);
     }
 
     if (!item.m_strUrl.IsEmpty() && item.m_strUrl.CompareNoCase(u"http://") != 0) {
@@ -168,16 +182,13 @@ void AppendItem(const CMenuItem& item, CString& strOutput, const CString& strInd
 
     if (bHasChildren) {
         strOutput += u"\r\n";
-        strOutput += strIndent;
+        indent.AppendTo(strOutput, nDepth);
         strOutput += u"<ul class=\"dl-submenu\">\r\n";
-        // The children's indentation is made once for all of them.
-        CString strChildIndent = strIndent;
-        strChildIndent += u"   ";
         for (const CMenuItem& child : item.m_arrChildren)
-            AppendItem(child, strOutput, strChildIndent, publishFolders);
-        strOutput += strIndent;
+            AppendItem(child, strOutput, indent, nDepth + 1, publishFolders);
+        indent.AppendTo(strOutput, nDepth);
         strOutput += u"</ul>\r\n";
-        strOutput += strIndent;
+        indent.AppendTo(strOutput, nDepth);
     }
     // A leaf closes on its own line.
     strOutput += u"</li>\r\n";
@@ -217,8 +228,9 @@ CString GetMenuHtml(const CMenuItemArray& items, const CMenuStyle& style, const 
         out += style.m_strTriggerText;
         out += u"</button>\r\n";
         out += u"<ul class=\"dl-menu\">\r\n";
+        CIndent indent(size.nDeepest);
         for (const CMenuItem& item : items)
-            AppendItem(item, out, CString(), publishFolders);
+            AppendItem(item, out, indent, 0, publishFolders);
         out += u"</ul>\r\n";
         out += u"</div>\r\n";
     } catch (const std::bad_alloc&) {
@@ -231,5 +243,6 @@ CString GetMenuHtml(const CMenuItemArray& items, const CMenuStyle& style, const 
 
 void BuildMenu(const CMenuItem& item, CString& strOutput, int nDepth, const CStringArray& publishFolders)
 {
-    AppendItem(item, strOutput, MakeIndent(nDepth), publishFolders);
+    CIndent indent(nDepth + 1);
+    AppendItem(item, strOutput, indent, std::max(nDepth, 0), publishFolders);
 }

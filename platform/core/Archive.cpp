@@ -516,7 +516,7 @@ void CArchive::WriteCount(DWORD dwCount)
     }
 }
 
-CArchive& CArchive::operator<<(const CString& s)
+CArchive& CArchive::WriteText(const CString& s)
 {
     const DWORD n = static_cast<DWORD>(s.GetLength());
     // The length's form, 0xFF 0xFFFE then the count in one, three or seven bytes, in one write.
@@ -553,7 +553,7 @@ CArchive& CArchive::operator<<(const CString& s)
     return *this;
 }
 
-CArchive& CArchive::operator>>(CString& s)
+CArchive& CArchive::ReadText(CString& s)
 {
     int nCharSize = 1;
     DWORD nLength;
@@ -589,12 +589,10 @@ haveLength:
     }
     if (m_nMax - m_nCur >= nBytes) {
         // The usual case: the whole text is buffered, and is decoded from there at once.
-        CString out;
-        WCHAR* p = out.GetBufferSetLength(static_cast<int>(nLength));
+        WCHAR* p = s.SetLengthIn(m_texts, static_cast<int>(nLength));
         DecodeText(m_buf.data() + m_nCur, nLength, nCharSize, p);
         m_nCur += nBytes;
         m_nOffset += nBytes;
-        s = std::move(out);
         return *this;
     }
     // Read in chunks so that a claimed length the data cannot hold fails without a huge allocation.

@@ -3,6 +3,7 @@
 #include "CObject.h"
 #include "CString.h"
 
+#include <bit>
 #include <exception>
 #include <memory>
 #include <string>
@@ -190,14 +191,52 @@ public:
     CArchive& operator<<(WORD w);
     CArchive& operator<<(DWORD dw);
     CArchive& operator<<(int i);
-    CArchive& operator<<(const CString& s);
+    CArchive& operator<<(const CString& s)
+    {
+        // The usual case inline: a short text that fits in the buffer, after its length's form
+        // 0xFF 0xFFFE and one byte.
+        const int n = s.GetLength();
+        if (n < 0xFF && IsStoring() && m_buf.size() - m_nCur >= 4 + 2 * static_cast<size_t>(n)) {
+            BYTE* p = m_buf.data() + m_nCur;
+            p[0] = 0xFF;
+            p[1] = 0xFE;
+            p[2] = 0xFF;
+            p[3] = static_cast<BYTE>(n);
+            if constexpr (std::endian::native == std::endian::little) {
+                __builtin_memcpy(p + 4, s.GetString(), 2 * static_cast<size_t>(n));
+                m_nCur += 4 + 2 * static_cast<size_t>(n);
+                m_nOffset += 4 + 2 * static_cast<size_t>(n);
+                return *this;
+            }
+        }
+        return WriteText(s);
+    }
     CArchive& operator>>(BYTE& b);
     CArchive& operator>>(WORD& w);
     CArchive& operator>>(DWORD& dw);
     CArchive& operator>>(int& i);
-    CArchive& operator>>(CString& s);
+    CArchive& operator>>(CString& s)
+    {
+        // The usual case inline: a short text in UTF-16, all of it buffered.
+        const BYTE* p = m_buf.data() + m_nCur;
+        const size_t nBuffered = m_nMax - m_nCur;
+        if (std::endian::native == std::endian::little && IsLoading() && nBuffered >= 4 && p[0] == 0xFF &&
+            p[1] == 0xFE && p[2] == 0xFF && p[3] < 0xFF && nBuffered - 4 >= 2 * static_cast<size_t>(p[3])) {
+            const int n = p[3];
+            if (n == 0)
+                s.Empty();
+            else
+                __builtin_memcpy(s.SetLengthIn(m_texts, n), p + 4, 2 * static_cast<size_t>(n));
+            m_nCur += 4 + 2 * static_cast<size_t>(n);
+            m_nOffset += 4 + 2 * static_cast<size_t>(n);
+            return *this;
+        }
+        return ReadText(s);
+    }
 
 private:
+    CArchive& WriteText(const CString& s);
+    CArchive& ReadText(CString& s);
     void FillBuffer(UINT nNeeded);
     void EnsureReadSlow(void* lpBuf, UINT n);
     void WriteSlow(const void* lpBuf, UINT nMax);
@@ -210,4 +249,5 @@ private:
     ULONGLONG m_nOffset = 0;
     int m_nDepth = 0;
     bool m_bClosed = false;
+    TdTextPool m_texts; // the short texts loaded
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -106,16 +107,79 @@ TdStringHeader* AllocateText(int nAlloc)
     return h;
 }
 
+// A pool's block starts with the number of its texts still alive, the pool's own hold counted
+// as one while it carves from the block.
+struct PoolBlock {
+    size_t nTexts;
+};
+constexpr size_t kMaxPoolBlock = size_t(64) << 10;
+
+PoolBlock* BlockOf(TdStringHeader* h)
+{
+    return reinterpret_cast<PoolBlock*>(reinterpret_cast<char*>(h) - static_cast<size_t>(-1 - h->nAlloc) * 8);
+}
+
+void ReleaseBlock(PoolBlock* b) noexcept
+{
+    if (--b->nTexts == 0)
+        std::free(b);
+}
+
 } // namespace
+
+TdTextPool::~TdTextPool()
+{
+    if (m_pBlock)
+        ReleaseBlock(reinterpret_cast<PoolBlock*>(m_pBlock));
+}
+
+TdStringHeader* TdTextPool::Carve(int n)
+{
+    // The header, the units and the terminator, kept to multiples of 8.
+    const size_t nBytes = (sizeof(TdStringHeader) + (static_cast<size_t>(n) + 1) * sizeof(WCHAR) + 7) & ~size_t(7);
+    if (!m_pBlock || static_cast<size_t>(m_pEnd - m_pNext) < nBytes) {
+        // Blocks double from a small first one, so that a short read costs little.
+        auto* b = static_cast<PoolBlock*>(std::malloc(m_nNextBlock));
+        if (!b)
+            throw std::bad_alloc();
+        b->nTexts = 1;
+        if (m_pBlock)
+            ReleaseBlock(reinterpret_cast<PoolBlock*>(m_pBlock));
+        m_pBlock = reinterpret_cast<char*>(b);
+        m_pNext = m_pBlock + sizeof(PoolBlock);
+        m_pEnd = m_pBlock + m_nNextBlock;
+        m_nNextBlock = std::min(m_nNextBlock * 2, kMaxPoolBlock);
+    }
+    auto* h = reinterpret_cast<TdStringHeader*>(m_pNext);
+    h->nAlloc = -1 - static_cast<int>((m_pNext - m_pBlock) / 8);
+    m_pNext += nBytes;
+    ++reinterpret_cast<PoolBlock*>(m_pBlock)->nTexts;
+    return h;
+}
 
 void CString::FreeOwn() noexcept
 {
-    std::free(Header());
+    TdStringHeader* h = Header();
+    if (h->nAlloc < 0)
+        ReleaseBlock(BlockOf(h));
+    else
+        std::free(h);
+}
+
+WCHAR* CString::SetLengthIn(TdTextPool& pool, int n)
+{
+    if (n <= 0 || n > TdTextPool::kMaxPooled)
+        return GetBufferSetLength(n);
+    TdStringHeader* h = pool.Carve(n);
+    Free();
+    m_pchData = reinterpret_cast<WCHAR*>(h + 1);
+    SetLength(n);
+    return m_pchData;
 }
 
 WCHAR* CString::Reserve(int nLength)
 {
-    if (IsOwn()) {
+    if (IsOwn() && !IsPooled()) {
         TdStringHeader* h = Header();
         if (nLength <= h->nAlloc)
             return m_pchData;
@@ -132,7 +196,8 @@ WCHAR* CString::Reserve(int nLength)
         m_pchData = reinterpret_cast<WCHAR*>(n + 1);
         return m_pchData;
     }
-    // The empty text or a borrowed one: a text of its own, with the characters copied.
+    // The empty text, a borrowed one or one in a pool's block, which has no room to grow
+    // into: a text of its own, with the characters copied.
     const int nOld = GetLength();
     TdStringHeader* n = AllocateText(std::max(nLength, 7));
     WCHAR* pch = reinterpret_cast<WCHAR*>(n + 1);
@@ -140,6 +205,7 @@ WCHAR* CString::Reserve(int nLength)
     std::memcpy(pch, m_pchData, static_cast<size_t>(nKeep) * sizeof(WCHAR));
     n->nLength = static_cast<unsigned>(nKeep);
     pch[nKeep] = 0;
+    Free();
     m_pchData = pch;
     return pch;
 }
@@ -197,8 +263,17 @@ void CString::Empty()
 
 void CString::Preallocate(int n)
 {
-    if (n > 0)
-        Reserve(n);
+    if (n <= 0)
+        return;
+    WCHAR* p = Reserve(n);
+    // A large text is made ready in one call rather than a page at a time as it is filled.
+    constexpr size_t kPage = 4096;
+    if (static_cast<size_t>(n) * sizeof(WCHAR) >= (size_t(64) << 20)) {
+        const UINT_PTR first = (reinterpret_cast<UINT_PTR>(p) + kPage - 1) & ~(kPage - 1);
+        const UINT_PTR last = (reinterpret_cast<UINT_PTR>(p + n)) & ~(kPage - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    }
 }
 
 CString::CString(const WCHAR* psz) : m_pchData(EmptyData())

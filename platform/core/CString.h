@@ -7,14 +7,17 @@
 #include <string_view>
 
 class TdArena;
+class TdTextPool;
 
 // The characters of a CString follow a small header: the length, and for a text of its own
 // also the room. Empty strings share one static header; a text borrowed from an arena (a
 // site description's names and values) has no room of its own and is copied on first change.
 // Texts of their own start 8 bytes into a block of the heap and borrowed ones 4 bytes past a
-// multiple of 8, so that the kind shows in the pointer without touching the text.
+// multiple of 8, so that the kind shows in the pointer without touching the text. A text of its
+// own may also sit in a block shared with others of a pool (TdTextPool): it then has no room.
 struct TdStringHeader {
-    int nAlloc;        // room for this many units before the terminator; a text of its own only
+    int nAlloc;        // a text of its own: room for this many units before the terminator, or
+                       // below 0 in a pool's block: -1 - (its distance from the block's start) / 8
     unsigned nLength;
 };
 struct alignas(8) TdStringEmpty {
@@ -126,6 +129,10 @@ public:
     // past the old length are left for the caller to fill.
     WCHAR* GetBufferSetLength(int n);
 
+    // For readers of many short texts: a new text of n units (to be filled by the caller) from
+    // the pool's current block rather than a block of its own.
+    WCHAR* SetLengthIn(TdTextPool& pool, int n);
+
     // For readers that build many texts at once: the text is carved from the arena and only
     // read from there; it must not outlive the arena. Copies of it are texts of their own.
     void AssignIn(TdArena& arena, const WCHAR* pch, int n);
@@ -154,6 +161,7 @@ private:
             FreeOwn();
     }
     void FreeOwn() noexcept;
+    bool IsPooled() const { return Header()->nAlloc < 0; } // of a text of its own
     void AppendGrowing(const WCHAR* pch, int n);
     // A text of its own with room for nLength units, keeping the first units that fit;
     // the length is not changed.
@@ -163,6 +171,30 @@ private:
     void Assign(const WCHAR* pch, int n);
 
     WCHAR* m_pchData;
+};
+
+// Short texts read in bulk (a stored menu's) are carved one after another from shared blocks,
+// so that reading a million of them costs a few allocations. Each text still belongs to one
+// string alone (a copy is a text of its own); a block is freed when the pool and the last of
+// its texts are gone. Strings from one pool may not be destroyed on two threads at once.
+class TDAPI TdTextPool {
+public:
+    // Texts longer than this get blocks of their own.
+    static constexpr int kMaxPooled = 256;
+
+    TdTextPool() = default;
+    ~TdTextPool();
+    TdTextPool(const TdTextPool&) = delete;
+    TdTextPool& operator=(const TdTextPool&) = delete;
+
+private:
+    friend class CString;
+    TdStringHeader* Carve(int n); // n at most kMaxPooled
+
+    char* m_pBlock = nullptr; // the block carved from, with its count of texts first
+    char* m_pNext = nullptr;
+    char* m_pEnd = nullptr;
+    size_t m_nNextBlock = 1024;
 };
 
 TDAPI bool TdIsSpace(WCHAR ch);

@@ -2,6 +2,9 @@
 
 #include "Afx.h"
 
+#include <cstring>
+#include <vector>
+
 TEST(CString, FormatCasesCallersUse)
 {
     struct Case {
@@ -197,6 +200,58 @@ TEST(CString, BorrowedTextsAreCopiedBeforeAnyChange)
     other.AssignShared(own);
     EXPECT_NE(other.GetString(), own.GetString());
     EXPECT_EQ(other, u"own");
+}
+
+// Texts carved from a pool belong each to its one string: every change, copy and move works as
+// on a text of its own, in whatever order the strings and the pool go (the sanitizer build sees
+// a block freed early or never).
+TEST(CString, PooledTextsChangeAndOutliveTheirPool)
+{
+    using Change = void (*)(CString&);
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"append", [](CString& s) { s += u"!"; }},
+        {"append itself", [](CString& s) { s += s; }},
+        {"lower", [](CString& s) { s.MakeLower(); }},
+        {"set a unit", [](CString& s) { s.SetAt(0, u'X'); }},
+        {"trim", [](CString& s) { s.TrimLeft(); }},
+        {"tail of itself", [](CString& s) { s = s.GetString() + 2; }},
+        {"buffer", [](CString& s) { s.GetBufferSetLength(4)[0] = u'B'; }},
+        {"empty", [](CString& s) { s.Empty(); }},
+    };
+    const std::u16string text = u" Free text";
+    for (const auto& [what, change] : changes) {
+        std::vector<CString> strings;
+        CString changed, copied, moved;
+        std::u16string expected;
+        {
+            TdTextPool pool;
+            // Enough texts for several blocks, so that some blocks go before the pool does.
+            for (int i = 0; i < 400; ++i)
+                std::memcpy(strings.emplace_back().SetLengthIn(pool, 10), text.data(), 20);
+            changed = strings[7];
+            EXPECT_NE(changed.GetString(), strings[7].GetString()) << what; // a copy is a text of its own
+            moved = std::move(strings[8]);
+            copied = moved;
+            change(strings[9]);
+            CString refString(text);
+            change(refString);
+            expected = refString.str();
+            strings.erase(strings.begin(), strings.begin() + 5);
+        }
+        EXPECT_EQ(strings[4].str(), expected) << what; // strings[9] before the erase
+        EXPECT_EQ(moved.str(), text) << what;
+        EXPECT_EQ(copied.str(), text) << what;
+        EXPECT_EQ(changed.str(), text) << what;
+        EXPECT_EQ(strings.back().str(), text) << what;
+        strings.resize(100); // the later blocks go first
+    }
+    // Only short texts are pooled; a long one, or none, is a text as any other.
+    TdTextPool pool;
+    CString longText, none(u"x");
+    longText.SetLengthIn(pool, TdTextPool::kMaxPooled + 1)[0] = u'L';
+    none.SetLengthIn(pool, 0);
+    EXPECT_EQ(longText.GetLength(), TdTextPool::kMaxPooled + 1);
+    EXPECT_TRUE(none.IsEmpty());
 }
 
 // Appending and assigning a part of the string itself, across the growth of its room.

@@ -121,6 +121,13 @@ TEST(Markup, BranchWithoutAddressKeepsItsSubList)
     parent.m_arrChildren.Add(child);
     EXPECT_EQ(Leaf(o, parent, 1), u"   <li>\r\n   <a href=\"#\">P</a>\r\n   <ul class=\"dl-submenu\">\r\n"
                                   u"      <li><a href=\"c.html\" target=\"frame\">c</a></li>\r\n   </ul>\r\n   </li>\r\n");
+    // A branch two levels deeper than where it starts: each level three spaces more.
+    CMenuItem top = Item(u"T");
+    top.m_arrChildren.Add(parent);
+    EXPECT_EQ(Leaf(o, top), u"<li>\r\n<a href=\"#\">T</a>\r\n<ul class=\"dl-submenu\">\r\n"
+                            u"   <li>\r\n   <a href=\"#\">P</a>\r\n   <ul class=\"dl-submenu\">\r\n"
+                            u"      <li><a href=\"c.html\" target=\"frame\">c</a></li>\r\n   </ul>\r\n   </li>\r\n"
+                            u"</ul>\r\n</li>\r\n");
 }
 
 TEST(Markup, TriggerTextIsWrittenUnchanged)
