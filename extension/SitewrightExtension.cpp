@@ -9,6 +9,11 @@
 #include "Publish.h"
 #include "Stylesheet.h"
 
+#include "Arena.h"
+#include "ProcessLifetime.h"
+
+#include <initializer_list>
+
 CSitewrightExtension::CSitewrightExtension() : m_rcPosition{}, m_mapBreakpointData(10)
 {
     m_nBreakpoint = -1;
@@ -17,41 +22,64 @@ CSitewrightExtension::CSitewrightExtension() : m_rcPosition{}, m_mapBreakpointDa
 
 CSitewrightExtension::~CSitewrightExtension() = default;
 
+namespace {
+
+enum DefaultText {
+    home, blog, work, about, design, html, css, javascript, webDesign, typography, applications, subMenu1,
+    defaultTextCount = subMenu1 + 3
+};
+
+// The default menu's texts, made once and shared by the items of every new object: most new
+// objects are loaded at once, which replaces their menu, so it is made without texts of its own.
+// An item's text is copied only when it is changed.
+struct CDefaultTexts {
+    TdArena arena;
+    CString texts[defaultTextCount];
+    CDefaultTexts()
+    {
+        static const WCHAR* const kTexts[defaultTextCount] = {
+            u"Home",       u"Blog",       u"Work",         u"About",      u"Design",     u"HTML",      u"CSS",
+            u"JavaScript", u"Web Design", u"Typography",   u"Applications", u"Sub Menu 1", u"Sub Menu 2",
+            u"Sub Menu 3"};
+        for (int i = 0; i < defaultTextCount; ++i)
+            texts[i].AssignIn(arena, kTexts[i], static_cast<int>(TdStringLength(kTexts[i])));
+    }
+};
+
+CMenuItem& AddDefaultItem(CMenuItemArray& list, DefaultText text)
+{
+    static const CDefaultTexts& defaults = td::NewForProcess<CDefaultTexts>();
+    CMenuItem& item = list.AddNew();
+    item.m_strText.AssignShared(defaults.texts[text]);
+    return item;
+}
+
+// Branches of three sub-items each.
+void AddDefaultBranches(CMenuItem& top, std::initializer_list<DefaultText> branches)
+{
+    top.m_arrChildren.Reserve(static_cast<int>(branches.size()));
+    for (DefaultText text : branches) {
+        CMenuItem& branch = AddDefaultItem(top.m_arrChildren, text);
+        branch.m_arrChildren.Reserve(3);
+        for (int k = 0; k < 3; ++k)
+            AddDefaultItem(branch.m_arrChildren, static_cast<DefaultText>(subMenu1 + k));
+    }
+}
+
+} // namespace
+
 void CSitewrightExtension::SetDefaults()
 {
     m_nID = 0;
     static_cast<CMenuStyle&>(*this) = CMenuStyle();
 
-    // One scratch item per level; each is emptied before it is reused so that no branch
-    // inherits the sub-items of the branch before it.
-    CMenuItem top, second, third;
-    auto addBranch = [&](const WCHAR* pszText) {
-        second.m_arrChildren.RemoveAll();
-        second.m_strText = pszText;
-        for (const WCHAR* sub : {u"Sub Menu 1", u"Sub Menu 2", u"Sub Menu 3"}) {
-            third.m_strText = sub;
-            second.m_arrChildren.Add(third);
-        }
-        top.m_arrChildren.Add(second);
-    };
-
-    top.m_strText = u"Home";
-    m_arrMenuItems.Add(top);
-
-    top.m_strText = u"Blog";
-    for (const WCHAR* text : {u"Design", u"HTML", u"CSS", u"JavaScript"})
-        addBranch(text);
-    m_arrMenuItems.Add(top);
-
-    top.m_arrChildren.RemoveAll();
-    top.m_strText = u"Work";
-    for (const WCHAR* text : {u"Web Design", u"Typography", u"Applications"})
-        addBranch(text);
-    m_arrMenuItems.Add(top);
-
-    top.m_arrChildren.RemoveAll();
-    top.m_strText = u"About";
-    m_arrMenuItems.Add(top);
+    // Built in place, each item once.
+    m_arrMenuItems.RemoveAll();
+    m_arrMenuItems.Reserve(4);
+    AddDefaultItem(m_arrMenuItems, home);
+    AddDefaultBranches(AddDefaultItem(m_arrMenuItems, blog), {design, html, css, javascript});
+    AddDefaultBranches(AddDefaultItem(m_arrMenuItems, work), {webDesign, typography, applications});
+    AddDefaultItem(m_arrMenuItems, about);
 
     StoreBreakpointData();
 }
