@@ -2,7 +2,10 @@
 // runs it. Reported per size: the time per page, the peak resident memory of the host, and the
 // ratio to a reference writer that, in this same run, writes the very files of the published
 // site the same safe way (a temporary file beside each, renamed into place, the two script files
-// synced as the module syncs them), and to one that syncs every file. With TD_BASE_HOST naming another build's tierdrop-host, that
+// synced as the module syncs them), and to one that syncs every file. Beside them: what the host
+// needs to start and read the project (one `get` of the first object's header), which the
+// reference writer never does, and the ratio of the rest of the publish to the reference writer.
+// With TD_BASE_HOST naming another build's tierdrop-host, that
 // host publishes the same sites too (TD_BASE_MAX_PAGES, default 1000, bounds the sizes it gets:
 // a host that grows with the square of the pages needs minutes and gigabytes at 5,000).
 #include <benchmark/benchmark.h>
@@ -97,7 +100,7 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
         return;
     }
     const std::string site = Folder() + "/out-" + name + "-" + std::to_string(pages);
-    double total = 0, peak = 0, reference = 0, referenceSynced = 0;
+    double total = 0, peak = 0, reference = 0, referenceSynced = 0, read = 0;
     int runs = 0;
     for (auto _ : state) {
         std::error_code ec;
@@ -108,6 +111,11 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
             return;
         }
         state.SetIterationTime(r.seconds);
+        const RunResult started = Run({host, "get", project, "header"});
+        if (started.seconds < 0) {
+            state.SkipWithError("the host failed to read the project");
+            return;
+        }
         const auto files = SiteFiles(site);
         double refSeconds[2];
         for (int sync = 0; sync < 2; ++sync) {
@@ -123,6 +131,7 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
         total += r.seconds;
         reference += refSeconds[0];
         referenceSynced += refSeconds[1];
+        read += started.seconds;
         peak = std::max(peak, r.peakBytes);
         ++runs;
     }
@@ -131,6 +140,8 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
     state.counters["peak_MB"] = peak / 1e6;
     state.counters["vs_reference"] = total / reference;
     state.counters["vs_synced_reference"] = total / referenceSynced;
+    state.counters["start_read_ms"] = read / runs * 1e3;
+    state.counters["rest_vs_reference"] = (total - read) / reference;
     if (pages == 100)
         g_perPageAt100[name] = perPage;
     else if (g_perPageAt100.count(name))

@@ -8,7 +8,7 @@ MenuColours ReadMenuColours(CExtensionObject& object)
 {
     // The four menu colours follow the font name, its size and a reserved value.
     const std::vector<BYTE> settings = StoredSettings(object);
-    CMemFile file(settings.data(), settings.size());
+    CBorrowedFile file(settings.data(), settings.size());
     CArchive ar(&file, CArchive::load);
     CString font;
     int size, reserved, text, textHover, background, backgroundHover;

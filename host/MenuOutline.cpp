@@ -612,7 +612,7 @@ struct StoredMenu {
 StoredMenu ReadStored(CExtensionObject& o, bool bMenu = true)
 {
     const std::vector<BYTE> bytes = Store(o);
-    CMemFile file(bytes.data(), bytes.size());
+    CBorrowedFile file(bytes.data(), bytes.size());
     CArchive ar(&file, CArchive::load);
     StoredMenu s;
     ar >> s.version >> s.id;
