@@ -5,13 +5,14 @@
 // synced as the module syncs them), and to one that syncs every file. Beside them: what the host
 // needs to start and read the project (one `get` of the first object's header), which the
 // reference writer never does, and the ratio of the rest of the publish to the reference writer.
-// With TD_BASE_HOST naming another build's tierdrop-host, that
-// host publishes the same sites too (TD_BASE_MAX_PAGES, default 1000, bounds the sizes it gets:
-// a host that grows with the square of the pages needs minutes and gigabytes at 5,000).
+// With TD_BASE_HOST naming another build's tierdrop-host, that host publishes the same sites too
+// (TD_BASE_MAX_PAGES, default 1000, bounds the sizes it gets: a host that grows with the square
+// of the pages needs minutes and gigabytes at 5,000).
 #include <benchmark/benchmark.h>
 
 #include "HostRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <map>
 #include <spawn.h>
 #include <string>
@@ -91,6 +93,15 @@ double WriteSafely(const std::vector<std::pair<std::string, std::string>>& files
 
 std::map<std::string, double> g_perPageAt100; // by host
 
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Figures are medians over the iterations, each ratio taken within one iteration, where the
+// host and the reference writer ran one right after the other: a busy machine moves both.
 void Publish(benchmark::State& state, const std::string& name, const std::string& host)
 {
     const int pages = static_cast<int>(state.range(0));
@@ -100,8 +111,8 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
         return;
     }
     const std::string site = Folder() + "/out-" + name + "-" + std::to_string(pages);
-    double total = 0, peak = 0, reference = 0, referenceSynced = 0, read = 0;
-    int runs = 0;
+    std::vector<double> seconds, vsReference, vsSynced, read, restVsReference;
+    double peak = 0;
     for (auto _ : state) {
         std::error_code ec;
         fs::remove_all(site, ec);
@@ -116,7 +127,7 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
             state.SkipWithError("the host failed to read the project");
             return;
         }
-        const auto files = SiteFiles(site);
+        auto files = SiteFiles(site);
         double refSeconds[2];
         for (int sync = 0; sync < 2; ++sync) {
             const std::string ref = site + "-ref";
@@ -128,20 +139,25 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
                 return;
             }
         }
-        total += r.seconds;
-        reference += refSeconds[0];
-        referenceSynced += refSeconds[1];
-        read += started.seconds;
+        seconds.push_back(r.seconds);
+        vsReference.push_back(r.seconds / refSeconds[0]);
+        vsSynced.push_back(r.seconds / refSeconds[1]);
+        read.push_back(started.seconds);
+        restVsReference.push_back((r.seconds - started.seconds) / refSeconds[0]);
         peak = std::max(peak, r.peakBytes);
-        ++runs;
+        // The site's files are freed: give their memory back, so that the next host started
+        // from a copy of this process does not count it.
+        files.clear();
+        files.shrink_to_fit();
+        ::malloc_trim(0);
     }
-    const double perPage = total / runs / pages;
+    const double perPage = Median(seconds) / pages;
     state.counters["ms_per_page"] = perPage * 1e3;
     state.counters["peak_MB"] = peak / 1e6;
-    state.counters["vs_reference"] = total / reference;
-    state.counters["vs_synced_reference"] = total / referenceSynced;
-    state.counters["start_read_ms"] = read / runs * 1e3;
-    state.counters["rest_vs_reference"] = (total - read) / reference;
+    state.counters["vs_reference"] = Median(vsReference);
+    state.counters["vs_synced_reference"] = Median(vsSynced);
+    state.counters["start_read_ms"] = Median(read) * 1e3;
+    state.counters["rest_vs_reference"] = Median(restVsReference);
     if (pages == 100)
         g_perPageAt100[name] = perPage;
     else if (g_perPageAt100.count(name))
@@ -162,7 +178,7 @@ const bool kRegistered = [] {
             benchmark::RegisterBenchmark(("BM_Publish/" + name).c_str(), Publish, name, path)
                 ->Arg(pages)
                 ->UseManualTime()
-                ->Iterations(pages >= 5000 ? 1 : 3)
+                ->Iterations(pages >= 5000 ? 3 : 5)
                 ->Unit(benchmark::kMillisecond);
         }
     return true;
