@@ -2,8 +2,10 @@
 // and reads what it writes with a tokenizer of its own, the way a browser reads a stylesheet:
 // whatever the input, the output must end between two statements, so that the next menu's
 // stylesheet after it is read whole. Mirrored declarations must not crash either.
-#include "PageStyle.h"
+#include "CssMirror.h"
+#include "CssScoper.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,8 +49,16 @@ bool EndsBetweenStatements(const std::string& s)
                 if (s[j] == '\\') {
                     if (++j == s.size())
                         return false;
-                    if (s.compare(j, 2, "\r\n") == 0)
-                        ++j; // a CR LF is one line end
+                    size_t digits = 0;
+                    while (digits < 6 && j < s.size() && std::isxdigit(static_cast<unsigned char>(s[j])))
+                        ++j, ++digits;
+                    // What is escaped, or the one blank a hex escape takes (a line end too).
+                    if (digits == 0 || (j < s.size() && Space(s[j]))) {
+                        if (s.compare(j, 2, "\r\n") == 0)
+                            ++j; // a CR LF is one line end
+                    } else {
+                        --j; // the hex digits end the escape
+                    }
                 }
             if (j == s.size())
                 return false;

@@ -1,4 +1,5 @@
 #include "Smartlinks.h"
+#include "PageText.h"
 
 #include "HostContract.h"
 #include "XmlDocument.h"
@@ -185,21 +186,6 @@ const CXmlNode* CPublishSite::Page(size_t index)
         }
     }
     return index < m_pages.size() ? m_pages[index] : nullptr;
-}
-
-std::string HtmlText(const std::string& s)
-{
-    std::string out;
-    for (char ch : s) {
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch; break;
-        }
-    }
-    return out;
 }
 
 std::string ResolveSmartlink(const std::string& url, const std::vector<std::string>& pages, size_t current,

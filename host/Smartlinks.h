@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-// Escapes what would end an HTML attribute or tag (& < > ").
-std::string HtmlText(const std::string& s);
-
 // The address that stands for the action on the page pages[current], or an empty text when the
 // address is not a smartlink the host knows. siteXml is the description the object was given.
 std::string ResolveSmartlink(const std::string& url, const std::vector<std::string>& pages, size_t current,

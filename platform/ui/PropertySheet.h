@@ -82,8 +82,6 @@ public:
     void OnOK() override;
     void OnCancel() override;
 
-    CPropertySheet* GetSheet() const { return m_pSheet; }
-
     PROPSHEETPAGEW m_psp;
 
 protected:
@@ -105,7 +103,6 @@ public:
     void AddPage(CPropertyPage* pPage); // the page stays the caller's
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int nPage) const;
-    int GetActiveIndex() const { return m_nActive; }
     CPropertyPage* GetActivePage() const { return GetPage(m_nActive); }
     // Leaves the page shown (it may refuse) and shows that one; FALSE when it did not change.
     BOOL SetActivePage(int nPage);

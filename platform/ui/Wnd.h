@@ -2,7 +2,7 @@
 // Windows over Qt widgets.
 //
 // Every widget can have a window handle (HWND), made on first use and gone with the widget.
-// A CWnd attached to a handle (Attach, SubclassWindow, SubclassDlgItem, Create) is its
+// A CWnd attached to a handle (Attach, SubclassWindow, Create) is its
 // permanent object: the handle's messages go through that object's WindowProc and message
 // map (MessageMap.h). Qt's events and signals become the messages of the original platform,
 // in its order:
@@ -59,10 +59,6 @@ TDAPI int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount);
 TDAPI CWnd* AfxGetMainWnd();
 TDAPI LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 TDAPI BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
-inline LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) { return SendMessageW(hWnd, Msg, wParam, lParam); }
-inline BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) { return PostMessageW(hWnd, Msg, wParam, lParam); }
-TDAPI HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                           int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, void* lpParam);
 TDAPI BOOL DestroyWindow(HWND hWnd);
 TDAPI HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 TDAPI int GetDlgCtrlID(HWND hWnd);
@@ -71,8 +67,6 @@ TDAPI BOOL EnableWindow(HWND hWnd, BOOL bEnable); // nonzero when the window was
 TDAPI BOOL IsWindowEnabled(HWND hWnd);
 TDAPI BOOL ShowWindow(HWND hWnd, int nCmdShow);   // nonzero when the window was visible before
 TDAPI BOOL IsWindowVisible(HWND hWnd);            // the window and all its parents are visible
-TDAPI BOOL IsIconic(HWND hWnd);
-TDAPI BOOL IsZoomed(HWND hWnd);
 TDAPI HWND SetFocus(HWND hWnd);
 TDAPI HWND GetFocus();
 TDAPI HWND SetCapture(HWND hWnd);
@@ -89,7 +83,6 @@ TDAPI BOOL GetWindowRect(HWND hWnd, RECT* lpRect);
 TDAPI BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 TDAPI BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 TDAPI BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
-TDAPI BOOL UpdateWindow(HWND hWnd);
 TDAPI BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, void* hrgnUpdate, UINT flags);
 TDAPI int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);
 TDAPI int GetWindowTextLengthW(HWND hWnd);
@@ -126,8 +119,6 @@ public:
     HWND Detach();
     // Attach and then PreSubclassWindow: how data exchange binds a control member.
     BOOL SubclassWindow(HWND hWnd);
-    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
-    HWND UnsubclassWindow() { return Detach(); }
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return GetSafeHwnd(); }
     QWidget* GetWidget() const { return TdWidgetFromHandle(m_hWnd); }
@@ -146,7 +137,6 @@ public:
 
     // ---- messages ----
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
-    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // Looks the message up in the message maps; FALSE when no entry took it.
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
@@ -160,7 +150,6 @@ public:
     virtual void PostNcDestroy();
     // The default processing of the message being handled.
     LRESULT Default();
-    static const MSG* GetCurrentMessage();
 
     // ---- data exchange ----
     // Runs DoDataExchange; FALSE when a DDX_ routine refused a value (the focus is then on that
@@ -171,29 +160,16 @@ public:
     // ---- state ----
     CWnd* GetDlgItem(int nID) const; // the child control with that id, nearest first; null when none
     int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
-    int SetDlgCtrlID(int nID);
     CWnd* GetParent() const;
-    CWnd* GetOwner() const;
-    CWnd* GetTopLevelParent() const;
     BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
     BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
     BOOL EnableWindow(BOOL bEnable = TRUE) { return ::EnableWindow(m_hWnd, bEnable); }
-    BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-    BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
-    BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
     void SetWindowText(LPCWSTR lpszString) { ::SetWindowTextW(m_hWnd, lpszString); }
     void GetWindowText(CString& rString) const;
-    int GetWindowText(LPWSTR lpszStringBuf, int nMaxCount) const { return ::GetWindowTextW(m_hWnd, lpszStringBuf, nMaxCount); }
-    int GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }
     void SetDlgItemText(int nID, LPCWSTR lpszString);
-    int GetDlgItemText(int nID, CString& rString) const;
     DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE)); }
-    DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_EXSTYLE)); }
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
-    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     HICON SetIcon(HICON hIcon, BOOL bBigIcon); // the window does not own the icon
-    HICON GetIcon(BOOL bBigIcon) const;
-    HWND SetDefaultFont(HFONT hFont); // WM_SETFONT without redraw; returns the window
 
     // ---- geometry (client coordinates unless said otherwise) ----
     void GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
@@ -205,7 +181,6 @@ public:
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
     void ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
-    void ClientToScreen(LPRECT lpRect) const;
     void ScreenToClient(LPPOINT lpPoint) const { ::ScreenToClient(m_hWnd, lpPoint); }
     void ScreenToClient(LPRECT lpRect) const;
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
@@ -214,20 +189,16 @@ public:
     // ---- painting ----
     void Invalidate(BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
-    void UpdateWindow() { ::UpdateWindow(m_hWnd); }
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, void* prgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE)
     {
         return ::RedrawWindow(m_hWnd, lpRectUpdate, prgnUpdate, flags);
     }
 
-    // ---- focus, capture, timers ----
+    // ---- focus and capture ----
     CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
-    static CWnd* GetFocus() { return FromHandle(::GetFocus()); }
     CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
     static CWnd* GetCapture() { return FromHandle(::GetCapture()); }
-    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr); // WM_TIMER
-    BOOL KillTimer(UINT_PTR nIDEvent);
 
     HWND m_hWnd = nullptr; // cleared when the window is destroyed
 
@@ -238,32 +209,19 @@ protected:
     // Handlers: each runs the default processing; derived classes hide them through their maps.
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnDestroy();
-    void OnNcDestroy();
     void OnClose();
     void OnSize(UINT nType, int cx, int cy);
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     void OnPaint();
-    BOOL OnEraseBkgnd(CDC* pDC);
-    void OnTimer(UINT_PTR nIDEvent);
     void OnMouseMove(UINT nFlags, CPoint point);
-    void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
-    void OnLButtonDblClk(UINT nFlags, CPoint point);
-    void OnRButtonDown(UINT nFlags, CPoint point);
-    void OnRButtonUp(UINT nFlags, CPoint point);
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
-    void OnSetFocus(CWnd* pOldWnd);
     void OnKillFocus(CWnd* pNewWnd);
     void OnCaptureChanged(CWnd* pWnd);
     void OnActivateApp(BOOL bActive, DWORD dwThreadID);
-    void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
-    void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     BOOL OnQueryNewPalette();
     void OnPaletteChanged(CWnd* pFocusWnd);
     void OnClipboardUpdate();
-    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
 
     friend struct TdWindow;
 };

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QWidget>
 
-#include <map>
 #include <memory>
+#include <unordered_set>
 
 enum class TdKind {
     Foreign,  // a widget made elsewhere, given a handle on demand
@@ -31,7 +31,6 @@ struct TdWindow : public QObject {
     ~TdWindow() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void customEvent(QEvent* event) override;
 
     // Where client coordinates start: the viewport of a scroll area, else the widget.
@@ -49,26 +48,16 @@ struct TdWindow : public QObject {
     HICON iconSmall = nullptr;
     HFONT font = nullptr;
     bool ownsFont = false;
-    int defId = 0; // a dialog's default button id, 0 for the template's
-    std::map<UINT_PTR, int> timers; // id -> Qt timer
 };
 
+// ---- the handle table (WndHandle.cpp) ----
+// Every handle whose widget exists; TdLive is the handle while its window lives, else null.
+std::unordered_set<TdWindow*>& TdLiveWindows();
+TdWindow* TdLive(HWND h);
+// The kind of window a class name makes (the group box is a button's style).
+TdKind TdKindOfClass(const QString& cls, DWORD style);
 // Makes the handle of a widget the platform creates, with its kind and styles.
 HWND TdNewWindow(QWidget* widget, TdKind kind, DWORD style, DWORD exStyle);
-// Runs a message through the window's CWnd (or the default processing when it has none).
-// *pDefaultRan tells whether the default processing ran, so that Qt may see the event.
-LRESULT TdDispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool* pDefaultRan = nullptr);
-// A control tells its parent: WM_COMMAND with its id and the code.
-void TdNotifyParentCommand(HWND hControl, UINT nCode);
-// A control tells its parent through WM_NOTIFY; the header's sender fields are filled in.
-LRESULT TdNotifyParent(HWND hControl, NMHDR* pHeader);
-// Asks WM_GETMINMAXINFO and applies the minimum tracking size to a top-level window.
-void TdApplyMinMax(HWND hWnd);
-// The widget of a control kind made by the control layer (Controls.cpp).
-QWidget* TdMakeControlWidget(TdKind kind, DWORD style, QWidget* parent);
-// Text of a control as the original platform reads and writes it.
-QString TdControlText(HWND hWnd);
-void TdSetControlText(HWND hWnd, const QString& text);
 // The widget is being handled right now (an event or a signal of it is being delivered).
 class TdDispatchScope {
 public:
@@ -77,6 +66,38 @@ public:
     TdDispatchScope(const TdDispatchScope&) = delete;
     TdDispatchScope& operator=(const TdDispatchScope&) = delete;
 };
+
+// ---- message dispatch (WndDispatch.cpp) ----
+// Runs a message through the window's CWnd (or the default processing when it has none).
+// *pDefaultRan tells whether the default processing ran, so that Qt may see the event.
+LRESULT TdDispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool* pDefaultRan = nullptr);
+// A control tells its parent: WM_COMMAND with its id and the code.
+void TdNotifyParentCommand(HWND hControl, UINT nCode);
+// A control tells its parent through WM_NOTIFY; the header's sender fields are filled in.
+LRESULT TdNotifyParent(HWND hControl, NMHDR* pHeader);
+
+// ---- input (WndInput.cpp) ----
+// Mouse capture, focus and activation reach the windows once this has run.
+void TdInstallInputHooks();
+// The capture's holder, alive or not; dropping it sends nothing (its window is going).
+bool TdHoldsCapture(HWND hWnd);
+void TdDropCapture();
+
+// ---- position and size (WndPosition.cpp) ----
+// Asks WM_GETMINMAXINFO and applies the minimum tracking size to a top-level window.
+void TdApplyMinMax(HWND hWnd);
+// WM_SIZE with the window's state and client size.
+void TdSendSizeMessage(HWND hWnd);
+
+// ---- painting (WndPaint.cpp) ----
+// The widget of a window of the program's own class, painted through WM_PAINT.
+QWidget* TdNewOwnClassWidget(QWidget* parent, Qt::WindowFlags flags);
+
+// The widget of a control kind made by the control layer (Controls.cpp).
+QWidget* TdMakeControlWidget(TdKind kind, DWORD style, QWidget* parent);
+// Text of a control as the original platform reads and writes it.
+QString TdControlText(HWND hWnd);
+void TdSetControlText(HWND hWnd, const QString& text);
 // Owner-drawn painting: paints through WM_DRAWITEM into the picture and returns it.
 void TdOwnerDraw(HWND hControl, UINT nCtlType, UINT nItemID, UINT nState, ULONG_PTR nItemData, QImage& picture);
 // The tree's widget (TreeCtrl.cpp).

@@ -21,7 +21,7 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/
 xpid=$!
 i=0
 while [ ! -s "$dir/display" ]; do
-    if ! kill -0 "$xpid" 2>/dev/null || [ $i -ge 100 ]; then
+    if ! kill -0 "$xpid" 2>/dev/null || [ $i -ge 300 ]; then
         echo "Xvfb did not start:"
         cat "$dir/xvfb.log"
         exit 1

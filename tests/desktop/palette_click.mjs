@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { geometry, opens, picture, rgb, run, shown, startEdit, until, xdo } from './x11.mjs';
+import { focused, geometry, opens, picture, rgb, run, shown, startEdit, until, xdo } from './x11.mjs';
 
 const [host] = process.argv.slice(2);
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tierdrop-palette-'));
@@ -46,6 +46,7 @@ try {
   // One click where the pointer is: the palette closes with Red.
   xdo('click', 1);
   await until('the palette to close', () => !shown(edit.pid).includes(popup));
+  await until('the keyboard to come back to the sheet', () => focused() === wid);
   // From the colour button back to the effect list, where Enter presses OK.
   xdo('key', 'shift+Tab', 'Return');
   assert.equal(await edit.ended(), 0, edit.err);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# publish and demo end to end: the page around the objects, the files of the site, the get
-# WHATs of the published texts, and refused publish folders.
+# publish and demo end to end: the page around the objects, the files of the site, and refused
+# publish folders.
 set -u
 HOST=$1
 EDIT=$(dirname "$HOST")/tdp-edit
@@ -88,7 +88,6 @@ check "each menu's rules and keyframes are its own" \
    ! grep -q " MenuAnim" "$T/two.txt"'
 check "two menus still load each script once" \
   '[ "$(count "jquery.dlmenu.js" "$W")" -eq 1 ] && [ "$(count "jquery-1.11.1.min.js" "$W")" -eq 1 ]'
-check "get resources lists the page's include list once" '[ "$("$HOST" get "$T/two.tdp" resources)" = "jquery-1.11.1.min.js" ]'
 
 # ---- language, direction and the back entries' text ----
 "$HOST" publish "$T/two.tdp" "$T/he" --lang he --dir rtl --back-text 'חזרה "</script>' >/dev/null
@@ -103,18 +102,6 @@ for args in "--lang e/n" "--lang -en" "--lang en-" "--lang ''" "--dir up" "--bac
   eval "\"\$HOST\" publish \"\$T/two.tdp\" \"\$T/bad\" $args" 2>/dev/null && bad="$bad [$args]"
 done
 check "unknown languages, directions and an empty back text are refused${bad}" '[ -z "$bad" ] && [ ! -e "$T/bad" ]'
-
-# ---- the get WHATs ----
-check "get css is the base and effect block" '[ "$("$HOST" get "$T/p.tdp" css | wc -l)" -eq 234 ]'
-check "get css follows the object's effect" '[ "$("$HOST" get "$T/two.tdp" css --object 1 | wc -l)" -eq 228 ]'
-check "get bpcss writes the breakpoint's size" \
-  '[ "$("$HOST" get "$T/f.tdp" bpcss --breakpoint 0 | tr -d "\r" | tr "\n" "|")" = ".dl-menuwrapper|{|   font-size: 21px;|}|" ]'
-check "get css after --load uses the loaded size" '"$HOST" get "$T/f.tdp" css --load 1 | tr -d "\r" | grep -qx "   font-size: 11px;"'
-check "get header follows --folder" \
-  '[ "$("$HOST" get "$T/p.tdp" header --folder "js|lib" | grep -c "src=\"lib/")" -eq 2 ]'
-PLACEHOLDER="   \$('#\$ID\$').dlmenu({"
-check "get ready has the placeholder" '"$HOST" get "$T/p.tdp" ready | grep -qF "$PLACEHOLDER"'
-check "get fonts lists the family" '[ "$("$HOST" get "$T/p.tdp" fonts)" = Arial ]'
 
 # ---- folders that cannot be made or written ----
 echo x > "$T/plainfile"

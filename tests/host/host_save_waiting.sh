@@ -7,15 +7,6 @@ set -u
 HOST=$1
 . "$(dirname "$0")/checks.sh"
 
-# Runs the condition until it holds, for at most 30 seconds.
-wait_until() {
-  local i
-  for i in $(seq 1 600); do
-    eval "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 # The process is blocked in a lock request on the file of that inode (a "->" line of /proc/locks).
 blocked() { grep -qE -- "-> FLOCK .* $1 [0-9a-f]+:[0-9a-f]+:$2 " /proc/locks; }
 
@@ -26,22 +17,20 @@ cp "$T/p.tdp" "$T/first.tdp"
 cp "$T/first.tdp" "$T/third.tdp"
 "$HOST" relink "$T/third.tdp" 2 https://third.example/ >/dev/null
 
-exec 8<"$T/p.tdp"
-flock -x 8 # the first command holds the lock
+hold_lock "$T/p.tdp" 8 # the first command holds the lock
 # Not given fd 8: the lock belongs to that open file, and a child holding it would keep it.
 "$HOST" relink "$T/p.tdp" 1 https://second.example/ >"$T/second.out" 2>"$T/second.err" 8<&- &
 second=$!
 check "the second command says it waits" 'wait_until "grep -q waiting \"$T/second.err\""'
 mv "$T/first.tdp" "$T/p.tdp" # the first command's save
-exec 9<"$T/p.tdp"
-flock -x 9 # the third command arrives after it and takes the lock on the saved file
-exec 8<&- # the first command ends
+hold_lock "$T/p.tdp" 9 # the third command arrives after it and takes the lock on the saved file
+release_lock 8 # the first command ends
 # The second command must now wait for the third, which holds the lock on the file it will read.
 saved=$(stat -c %i "$T/p.tdp")
 wait_until "blocked $second $saved || ! kill -0 $second 2>/dev/null"
 check "the second command waits for the third" 'kill -0 $second 2>/dev/null'
 mv "$T/third.tdp" "$T/p.tdp" # the third command's save
-exec 9<&-
+release_lock 9
 wait $second
 rc=$?
 links=$("$HOST" links "$T/p.tdp")

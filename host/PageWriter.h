@@ -1,0 +1,70 @@
+#pragma once
+// The published page around the objects' output, handed to its file a piece at a time.
+#include "Project.h"
+#include "PageStyle.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+// What one object gives its page, all taken before the page is written.
+struct PublishedObject {
+    std::string id;
+    CString html; // as the module gave it: converted and given its id only on the way out
+    std::string css;
+    std::vector<std::string> breakpointCss; // by breakpoint index
+    std::string ready;
+    std::string currentEntryCss; // the mark of the current page's entry
+};
+
+// Throws the HostError of a page that could not be written.
+[[noreturn]] void PageFailed(const std::string& path);
+
+// Hands the page to its file a piece at a time, so that a page of any size costs one small
+// buffer beside the module's own text. The file takes the page's place only when complete.
+class CPageWriter {
+public:
+    CPageWriter(CReplacingFile& file, const std::string& path) : m_file(file), m_path(path)
+    {
+        m_buf.reserve(kPiece + 4 * kUnits);
+    }
+    CPageWriter& operator+=(std::string_view s)
+    {
+        m_buf.append(s);
+        if (m_buf.size() >= kPiece)
+            Flush();
+        return *this;
+    }
+    // The module's text in UTF-8, with every "$ID$" replaced by the element id: one pass, each
+    // piece searched for a '$' as it is converted.
+    void PutModuleText(const CString& text, const std::string& id);
+    void Flush();
+
+private:
+    static constexpr size_t kPiece = 1 << 20;
+    static constexpr size_t kUnits = 1 << 16;
+    CReplacingFile& m_file;
+    const std::string& m_path;
+    std::string m_buf;
+};
+
+// Pages of a site mostly carry menus of the same style under the same ids: each distinct
+// stylesheet is scoped once per publish. Only a few are kept, so memory stays flat.
+class CScopedStyles {
+public:
+    const std::string& Scoped(const std::string& css, const std::string& id, bool rtl);
+    const std::string& Host(const std::vector<std::string>& ids);
+
+private:
+    static constexpr size_t kKept = 64;
+    std::map<std::tuple<std::string, std::string, bool>, std::string> m_scoped;
+    std::vector<std::string> m_hostIds;
+    std::string m_host;
+};
+
+// The whole page: head, the menus' stylesheets in order, the menus, and the ready script.
+void WritePage(CPageWriter& out, const HostPage& page, const std::vector<std::string>& scripts,
+               const std::vector<std::string>& headers, const std::vector<PublishedObject>& objects,
+               const std::vector<int>& breakpoints, const PageOptions& options, CScopedStyles& styles);
