@@ -48,7 +48,14 @@ inline std::string ThisHost()
 struct RunResult {
     double seconds = -1; // -1: the run failed
     double peakBytes = 0;
+    double cpuSeconds = 0; // user and system time, which a busy machine moves less than the wall time
 };
+
+inline double CpuSeconds(const rusage& usage)
+{
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // One run with standard output thrown away: its wall time and the peak resident memory. The
 // host is started from a forked copy of this process, not spawned from it: a spawned child
@@ -77,7 +84,7 @@ inline RunResult Run(const std::vector<std::string>& args)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
-    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
+    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0, CpuSeconds(usage)};
 }
 
 } // namespace benchhost

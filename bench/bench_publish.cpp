@@ -4,7 +4,8 @@
 // site the same safe way (a temporary file beside each, renamed into place, the two script files
 // synced as the module syncs them), and to one that syncs every file. Beside them: what the host
 // needs to start and read the project (one `get` of the first object's header), which the
-// reference writer never does, and the ratio of the rest of the publish to the reference writer.
+// reference writer never does, the ratio of the rest of the publish to the reference writer, and
+// the ratio of the processor time of the two.
 // With TD_BASE_HOST naming another build's tierdrop-host, that host publishes the same sites too
 // (TD_BASE_MAX_PAGES, default 1000, bounds the sizes it gets: a host that grows with the square
 // of the pages needs minutes and gigabytes at 5,000).
@@ -70,8 +71,11 @@ std::vector<std::pair<std::string, std::string>> SiteFiles(const std::string& si
 
 // Each file to a temporary file beside its place, renamed over it; the script files synced, or
 // with bSyncAll every file, as a writer that makes each file durable does.
-double WriteSafely(const std::vector<std::pair<std::string, std::string>>& files, const std::string& out, bool bSyncAll)
+double WriteSafely(const std::vector<std::pair<std::string, std::string>>& files, const std::string& out, bool bSyncAll,
+                   double& cpuSeconds)
 {
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
     for (const auto& [name, bytes] : files) {
         const fs::path path = fs::path(out) / name;
@@ -88,6 +92,9 @@ double WriteSafely(const std::vector<std::pair<std::string, std::string>>& files
         if (((script || bSyncAll) && ::fsync(fd) != 0) || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0)
             return -1;
     }
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    cpuSeconds = CpuSeconds(after) - CpuSeconds(before);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -111,7 +118,7 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
         return;
     }
     const std::string site = Folder() + "/out-" + name + "-" + std::to_string(pages);
-    std::vector<double> seconds, vsReference, vsSynced, read, restVsReference;
+    std::vector<double> seconds, vsReference, vsSynced, read, restVsReference, cpuVsReference;
     double peak = 0;
     for (auto _ : state) {
         std::error_code ec;
@@ -128,12 +135,12 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
             return;
         }
         auto files = SiteFiles(site);
-        double refSeconds[2];
+        double refSeconds[2], refCpu[2];
         for (int sync = 0; sync < 2; ++sync) {
             const std::string ref = site + "-ref";
             fs::remove_all(ref, ec);
             fs::create_directories(ref);
-            refSeconds[sync] = WriteSafely(files, ref, sync == 1);
+            refSeconds[sync] = WriteSafely(files, ref, sync == 1, refCpu[sync]);
             if (refSeconds[sync] <= 0) {
                 state.SkipWithError("the reference writer failed");
                 return;
@@ -144,6 +151,7 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
         vsSynced.push_back(r.seconds / refSeconds[1]);
         read.push_back(started.seconds);
         restVsReference.push_back((r.seconds - started.seconds) / refSeconds[0]);
+        cpuVsReference.push_back(r.cpuSeconds / refCpu[0]);
         peak = std::max(peak, r.peakBytes);
         // The site's files are freed: give their memory back, so that the next host started
         // from a copy of this process does not count it.
@@ -158,6 +166,7 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
     state.counters["vs_synced_reference"] = Median(vsSynced);
     state.counters["start_read_ms"] = Median(read) * 1e3;
     state.counters["rest_vs_reference"] = Median(restVsReference);
+    state.counters["cpu_vs_reference"] = Median(cpuVsReference);
     if (pages == 100)
         g_perPageAt100[name] = perPage;
     else if (g_perPageAt100.count(name))
