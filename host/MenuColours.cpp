@@ -9,7 +9,7 @@ MenuColours ReadMenuColours(CExtensionObject& object)
     // The four menu colours follow the font name, its size and a reserved value.
     const std::vector<BYTE> settings = StoredSettings(object);
     CBorrowedFile file(settings.data(), settings.size());
-    CArchive ar(&file, CArchive::load);
+    CArchive ar(&file, CArchive::load, 256); // a few dozen bytes are read
     CString font;
     int size, reserved, text, textHover, background, backgroundHover;
     ar >> font >> size >> reserved >> text >> textHover >> background >> backgroundHover;

@@ -652,7 +652,8 @@ StoredMenu ReadStored(CExtensionObject& o, bool bMenu = true)
 {
     const std::vector<BYTE>& bytes = Store(o);
     CBorrowedFile file(bytes.data(), bytes.size());
-    CArchive ar(&file, CArchive::load);
+    // A small buffer: one is made for every object of a site, and the bytes are in memory.
+    CArchive ar(&file, CArchive::load, 1024);
     StoredMenu s;
     ar >> s.version >> s.id;
     // The items are stored depth first, each followed by the count of its sub-items: what is
