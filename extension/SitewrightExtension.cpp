@@ -10,7 +10,6 @@
 #include "Stylesheet.h"
 
 #include "Arena.h"
-#include "ProcessLifetime.h"
 
 #include <initializer_list>
 
@@ -48,7 +47,7 @@ struct CDefaultTexts {
 
 CMenuItem& AddDefaultItem(CMenuItemArray& list, DefaultText text)
 {
-    static const CDefaultTexts& defaults = td::NewForProcess<CDefaultTexts>();
+    static const CDefaultTexts defaults;
     CMenuItem& item = list.AddNew();
     item.m_strText.AssignShared(defaults.texts[text]);
     return item;
