@@ -12,6 +12,9 @@
 #include "Arena.h"
 
 #include <initializer_list>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 CSitewrightExtension::CSitewrightExtension() : m_rcPosition{}, m_mapBreakpointData(10)
 {
@@ -151,7 +154,18 @@ void CSitewrightExtension::BuildMenu(CMenuItem* pItem, CString& strOutput, int n
 
 CString CSitewrightExtension::GetCSS()
 {
-    return GetMenuCSS(*this);
+    // The pages of a site mostly carry menus of one style: the last stylesheet made is given
+    // again to the next object of the same settings.
+    static std::mutex mutex;
+    static std::optional<std::pair<CMenuStyle, CString>> last;
+    const CMenuStyle& style = *this;
+    const std::lock_guard<std::mutex> lock(mutex);
+    bool bSame = last.has_value();
+    if (bSame)
+        ForEachSetting([&](auto, auto field) { bSame = bSame && field(last->first) == field(style); });
+    if (!bSame)
+        last.emplace(style, GetMenuCSS(style));
+    return last->second;
 }
 
 void CSitewrightExtension::LoadBreakpointData(int nBreakpoint, int)
