@@ -3,12 +3,10 @@
 // the host beside the benchmark, and one timed run of it.
 #include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,44 +49,50 @@ inline std::string ThisHost()
 struct RunResult {
     double seconds = -1; // -1: the run failed
     double peakBytes = 0;
+    double cpuSeconds = 0; // user and system time, which a busy machine moves less than the wall time
 };
 
-// The child shares this process's memory until it starts the host, and the peak it reports
-// counts this process's peak too: this process gives back what it no longer uses and forgets
-// its own peak first, so that the figure is the host's.
-inline void ForgetOwnPeak()
+// The forked copy starts with what this process holds now: give back what it no longer uses.
+inline void GiveBackUnused()
 {
     ::malloc_trim(0);
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f); // the peak becomes the present resident size
-        std::fclose(f);
-    }
 }
 
-// One run with standard output thrown away: its wall time and the peak resident memory.
+inline double CpuSeconds(const rusage& usage)
+{
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// One run with standard output thrown away: its wall time and the peak resident memory. The
+// host is started from a forked copy of this process, not spawned from it: a spawned child
+// shares this process's memory until it starts the host, and its peak would be this process's
+// peak so far. A copy counts only what this process holds now.
 inline RunResult Run(const std::vector<std::string>& args)
 {
-    ForgetOwnPeak();
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    GiveBackUnused();
+    const pid_t pid = ::fork();
+    if (pid < 0)
         return {};
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0 || ::dup2(null, 1) < 0)
+            ::_exit(127);
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
+    }
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
-    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
+    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0, CpuSeconds(usage)};
 }
 
 } // namespace benchhost

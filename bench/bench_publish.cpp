@@ -2,13 +2,18 @@
 // runs it. Reported per size: the time per page, the peak resident memory of the host, and the
 // ratio to a reference writer that, in this same run, writes the very files of the published
 // site the same safe way (a temporary file beside each, renamed into place, the two script files
-// synced as the module syncs them), and to one that syncs every file. With TD_BASE_HOST naming another build's tierdrop-host, that
-// host publishes the same sites too (TD_BASE_MAX_PAGES, default 1000, bounds the sizes it gets:
-// a host that grows with the square of the pages needs minutes and gigabytes at 5,000).
+// synced as the module syncs them), and to one that syncs every file. Beside them: what the host
+// needs to start and read the project (one `get` of the first object's header), which the
+// reference writer never does, the ratio of the rest of the publish to the reference writer, and
+// the ratio of the processor time of the two.
+// With TD_BASE_HOST naming another build's tierdrop-host, that host publishes the same sites too
+// (TD_BASE_MAX_PAGES, default 1000, bounds the sizes it gets: a host that grows with the square
+// of the pages needs minutes and gigabytes at 5,000).
 #include <benchmark/benchmark.h>
 
 #include "HostRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <map>
 #include <spawn.h>
 #include <string>
@@ -65,8 +71,11 @@ std::vector<std::pair<std::string, std::string>> SiteFiles(const std::string& si
 
 // Each file to a temporary file beside its place, renamed over it; the script files synced, or
 // with bSyncAll every file, as a writer that makes each file durable does.
-double WriteSafely(const std::vector<std::pair<std::string, std::string>>& files, const std::string& out, bool bSyncAll)
+double WriteSafely(const std::vector<std::pair<std::string, std::string>>& files, const std::string& out, bool bSyncAll,
+                   double& cpuSeconds)
 {
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
     for (const auto& [name, bytes] : files) {
         const fs::path path = fs::path(out) / name;
@@ -83,11 +92,23 @@ double WriteSafely(const std::vector<std::pair<std::string, std::string>>& files
         if (((script || bSyncAll) && ::fsync(fd) != 0) || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0)
             return -1;
     }
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    cpuSeconds = CpuSeconds(after) - CpuSeconds(before);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::map<std::string, double> g_perPageAt100; // by host
 
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Figures are medians over the iterations, each ratio taken within one iteration, where the
+// host and the reference writer ran one right after the other: a busy machine moves both.
 void Publish(benchmark::State& state, const std::string& name, const std::string& host)
 {
     const int pages = static_cast<int>(state.range(0));
@@ -97,8 +118,8 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
         return;
     }
     const std::string site = Folder() + "/out-" + name + "-" + std::to_string(pages);
-    double total = 0, peak = 0, reference = 0, referenceSynced = 0;
-    int runs = 0;
+    std::vector<double> seconds, vsReference, vsSynced, read, restVsReference, cpuVsReference;
+    double peak = 0;
     for (auto _ : state) {
         std::error_code ec;
         fs::remove_all(site, ec);
@@ -108,29 +129,44 @@ void Publish(benchmark::State& state, const std::string& name, const std::string
             return;
         }
         state.SetIterationTime(r.seconds);
-        const auto files = SiteFiles(site);
-        double refSeconds[2];
+        const RunResult started = Run({host, "get", project, "header"});
+        if (started.seconds < 0) {
+            state.SkipWithError("the host failed to read the project");
+            return;
+        }
+        auto files = SiteFiles(site);
+        double refSeconds[2], refCpu[2];
         for (int sync = 0; sync < 2; ++sync) {
             const std::string ref = site + "-ref";
             fs::remove_all(ref, ec);
             fs::create_directories(ref);
-            refSeconds[sync] = WriteSafely(files, ref, sync == 1);
+            refSeconds[sync] = WriteSafely(files, ref, sync == 1, refCpu[sync]);
             if (refSeconds[sync] <= 0) {
                 state.SkipWithError("the reference writer failed");
                 return;
             }
         }
-        total += r.seconds;
-        reference += refSeconds[0];
-        referenceSynced += refSeconds[1];
+        seconds.push_back(r.seconds);
+        vsReference.push_back(r.seconds / refSeconds[0]);
+        vsSynced.push_back(r.seconds / refSeconds[1]);
+        read.push_back(started.seconds);
+        restVsReference.push_back((r.seconds - started.seconds) / refSeconds[0]);
+        cpuVsReference.push_back(r.cpuSeconds / refCpu[0]);
         peak = std::max(peak, r.peakBytes);
-        ++runs;
+        // The site's files are freed: give their memory back, so that the next host started
+        // from a copy of this process does not count it.
+        files.clear();
+        files.shrink_to_fit();
+        ::malloc_trim(0);
     }
-    const double perPage = total / runs / pages;
+    const double perPage = Median(seconds) / pages;
     state.counters["ms_per_page"] = perPage * 1e3;
     state.counters["peak_MB"] = peak / 1e6;
-    state.counters["vs_reference"] = total / reference;
-    state.counters["vs_synced_reference"] = total / referenceSynced;
+    state.counters["vs_reference"] = Median(vsReference);
+    state.counters["vs_synced_reference"] = Median(vsSynced);
+    state.counters["start_read_ms"] = Median(read) * 1e3;
+    state.counters["rest_vs_reference"] = Median(restVsReference);
+    state.counters["cpu_vs_reference"] = Median(cpuVsReference);
     if (pages == 100)
         g_perPageAt100[name] = perPage;
     else if (g_perPageAt100.count(name))
@@ -151,7 +187,7 @@ const bool kRegistered = [] {
             benchmark::RegisterBenchmark(("BM_Publish/" + name).c_str(), Publish, name, path)
                 ->Arg(pages)
                 ->UseManualTime()
-                ->Iterations(pages >= 5000 ? 1 : 3)
+                ->Iterations(pages >= 5000 ? 3 : 5)
                 ->Unit(benchmark::kMillisecond);
         }
     return true;

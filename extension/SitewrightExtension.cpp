@@ -9,6 +9,13 @@
 #include "Publish.h"
 #include "Stylesheet.h"
 
+#include "Arena.h"
+
+#include <initializer_list>
+#include <mutex>
+#include <optional>
+#include <utility>
+
 CSitewrightExtension::CSitewrightExtension() : m_rcPosition{}, m_mapBreakpointData(10)
 {
     m_nBreakpoint = -1;
@@ -17,41 +24,64 @@ CSitewrightExtension::CSitewrightExtension() : m_rcPosition{}, m_mapBreakpointDa
 
 CSitewrightExtension::~CSitewrightExtension() = default;
 
+namespace {
+
+enum DefaultText {
+    home, blog, work, about, design, html, css, javascript, webDesign, typography, applications, subMenu1,
+    defaultTextCount = subMenu1 + 3
+};
+
+// The default menu's texts, made once and shared by the items of every new object: most new
+// objects are loaded at once, which replaces their menu, so it is made without texts of its own.
+// An item's text is copied only when it is changed.
+struct CDefaultTexts {
+    TdArena arena;
+    CString texts[defaultTextCount];
+    CDefaultTexts()
+    {
+        static const WCHAR* const kTexts[defaultTextCount] = {
+            u"Home",       u"Blog",       u"Work",         u"About",      u"Design",     u"HTML",      u"CSS",
+            u"JavaScript", u"Web Design", u"Typography",   u"Applications", u"Sub Menu 1", u"Sub Menu 2",
+            u"Sub Menu 3"};
+        for (int i = 0; i < defaultTextCount; ++i)
+            texts[i].AssignIn(arena, kTexts[i], static_cast<int>(TdStringLength(kTexts[i])));
+    }
+};
+
+CMenuItem& AddDefaultItem(CMenuItemArray& list, DefaultText text)
+{
+    static const CDefaultTexts defaults;
+    CMenuItem& item = list.AddNew();
+    item.m_strText.AssignShared(defaults.texts[text]);
+    return item;
+}
+
+// Branches of three sub-items each.
+void AddDefaultBranches(CMenuItem& top, std::initializer_list<DefaultText> branches)
+{
+    top.m_arrChildren.Reserve(static_cast<int>(branches.size()));
+    for (DefaultText text : branches) {
+        CMenuItem& branch = AddDefaultItem(top.m_arrChildren, text);
+        branch.m_arrChildren.Reserve(3);
+        for (int k = 0; k < 3; ++k)
+            AddDefaultItem(branch.m_arrChildren, static_cast<DefaultText>(subMenu1 + k));
+    }
+}
+
+} // namespace
+
 void CSitewrightExtension::SetDefaults()
 {
     m_nID = 0;
     static_cast<CMenuStyle&>(*this) = CMenuStyle();
 
-    // One scratch item per level; each is emptied before it is reused so that no branch
-    // inherits the sub-items of the branch before it.
-    CMenuItem top, second, third;
-    auto addBranch = [&](const WCHAR* pszText) {
-        second.m_arrChildren.RemoveAll();
-        second.m_strText = pszText;
-        for (const WCHAR* sub : {u"Sub Menu 1", u"Sub Menu 2", u"Sub Menu 3"}) {
-            third.m_strText = sub;
-            second.m_arrChildren.Add(third);
-        }
-        top.m_arrChildren.Add(second);
-    };
-
-    top.m_strText = u"Home";
-    m_arrMenuItems.Add(top);
-
-    top.m_strText = u"Blog";
-    for (const WCHAR* text : {u"Design", u"HTML", u"CSS", u"JavaScript"})
-        addBranch(text);
-    m_arrMenuItems.Add(top);
-
-    top.m_arrChildren.RemoveAll();
-    top.m_strText = u"Work";
-    for (const WCHAR* text : {u"Web Design", u"Typography", u"Applications"})
-        addBranch(text);
-    m_arrMenuItems.Add(top);
-
-    top.m_arrChildren.RemoveAll();
-    top.m_strText = u"About";
-    m_arrMenuItems.Add(top);
+    // Built in place, each item once.
+    m_arrMenuItems.RemoveAll();
+    m_arrMenuItems.Reserve(4);
+    AddDefaultItem(m_arrMenuItems, home);
+    AddDefaultBranches(AddDefaultItem(m_arrMenuItems, blog), {design, html, css, javascript});
+    AddDefaultBranches(AddDefaultItem(m_arrMenuItems, work), {webDesign, typography, applications});
+    AddDefaultItem(m_arrMenuItems, about);
 
     StoreBreakpointData();
 }
@@ -124,7 +154,18 @@ void CSitewrightExtension::BuildMenu(CMenuItem* pItem, CString& strOutput, int n
 
 CString CSitewrightExtension::GetCSS()
 {
-    return GetMenuCSS(*this);
+    // The pages of a site mostly carry menus of one style: the last stylesheet made is given
+    // again to the next object of the same settings.
+    static std::mutex mutex;
+    static std::optional<std::pair<CMenuStyle, CString>> last;
+    const CMenuStyle& style = *this;
+    const std::lock_guard<std::mutex> lock(mutex);
+    bool bSame = last.has_value();
+    if (bSame)
+        ForEachSetting([&](auto, auto field) { bSame = bSame && field(last->first) == field(style); });
+    if (!bSame)
+        last.emplace(style, GetMenuCSS(style));
+    return last->second;
 }
 
 void CSitewrightExtension::LoadBreakpointData(int nBreakpoint, int)

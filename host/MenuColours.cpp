@@ -8,8 +8,8 @@ MenuColours ReadMenuColours(CExtensionObject& object)
 {
     // The four menu colours follow the font name, its size and a reserved value.
     const std::vector<BYTE> settings = StoredSettings(object);
-    CMemFile file(settings.data(), settings.size());
-    CArchive ar(&file, CArchive::load);
+    CBorrowedFile file(settings.data(), settings.size());
+    CArchive ar(&file, CArchive::load, 256); // a few dozen bytes are read
     CString font;
     int size, reserved, text, textHover, background, backgroundHover;
     ar >> font >> size >> reserved >> text >> textHover >> background >> backgroundHover;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -593,13 +594,51 @@ Outline ReadHtmlMenu(std::string_view html)
 
 namespace {
 
-std::vector<BYTE> Store(CExtensionObject& o)
+// The stored data of objects, one after the other, through one archive kept for the thread: an
+// archive's store buffer is large, and making and clearing it for every object of a big site
+// cost more than the storing. Each object's data is flushed out of the archive whole.
+class CStoreBuffer {
+public:
+    const std::vector<BYTE>& Store(CExtensionObject& o)
+    {
+        m_sink.bytes.clear();
+        if (m_sink.bytes.capacity() > kKept)
+            m_sink.bytes.shrink_to_fit(); // a huge menu's data is not kept for the next one
+        o.Serialize(m_ar);
+        m_ar.Flush();
+        return m_sink.bytes;
+    }
+
+private:
+    static constexpr size_t kKept = 1 << 20;
+    struct CSink : public CFile {
+        std::vector<BYTE> bytes;
+        void Write(const void* lpBuf, UINT nCount) override
+        {
+            const auto* p = static_cast<const BYTE*>(lpBuf);
+            bytes.insert(bytes.end(), p, p + nCount);
+        }
+        ULONGLONG GetLength() const override { return bytes.size(); }
+        ULONGLONG GetPosition() const override { return bytes.size(); }
+        void Flush() override {}
+        void Close() override {}
+    };
+    CSink m_sink;
+    CArchive m_ar{&m_sink, CArchive::store};
+};
+
+// The object's stored data, valid until the next call on this thread.
+const std::vector<BYTE>& Store(CExtensionObject& o)
 {
-    CMemFile file(64 * 1024);
-    CArchive ar(&file, CArchive::store);
-    o.Serialize(ar);
-    ar.Close();
-    return file.Detach();
+    thread_local std::unique_ptr<CStoreBuffer> buffer;
+    if (!buffer)
+        buffer = std::make_unique<CStoreBuffer>();
+    try {
+        return buffer->Store(o);
+    } catch (...) {
+        buffer.reset(); // what the archive holds of a failed store goes with it
+        throw;
+    }
 }
 
 struct StoredMenu {
@@ -611,9 +650,10 @@ struct StoredMenu {
 // With bMenu false the items are passed over, not kept: only the settings after them are wanted.
 StoredMenu ReadStored(CExtensionObject& o, bool bMenu = true)
 {
-    const std::vector<BYTE> bytes = Store(o);
-    CMemFile file(bytes.data(), bytes.size());
-    CArchive ar(&file, CArchive::load);
+    const std::vector<BYTE>& bytes = Store(o);
+    CBorrowedFile file(bytes.data(), bytes.size());
+    // A small buffer: one is made for every object of a site, and the bytes are in memory.
+    CArchive ar(&file, CArchive::load, 1024);
     StoredMenu s;
     ar >> s.version >> s.id;
     // The items are stored depth first, each followed by the count of its sub-items: what is

@@ -144,28 +144,6 @@ private:
     int m_nError = 0;
 };
 
-// A read-only file over bytes held elsewhere, which outlive it: a project is read from the
-// bytes as they were read, not from a copy.
-class CBorrowedFile : public CFile {
-public:
-    explicit CBorrowedFile(const std::string& bytes) : m_bytes(bytes) {}
-    UINT Read(void* lpBuf, UINT nCount) override
-    {
-        const size_t n = std::min<size_t>(nCount, m_bytes.size() - m_nPosition);
-        std::memcpy(lpBuf, m_bytes.data() + m_nPosition, n);
-        m_nPosition += n;
-        return static_cast<UINT>(n);
-    }
-    ULONGLONG GetLength() const override { return m_bytes.size(); }
-    ULONGLONG GetPosition() const override { return m_nPosition; }
-    void Flush() override {}
-    void Close() override {}
-
-private:
-    const std::string& m_bytes;
-    size_t m_nPosition = 0;
-};
-
 // What an archive writes to the file in one piece.
 constexpr int kSaveBuffer = 1 << 20;
 
@@ -323,7 +301,7 @@ void CProject::Load(const std::string& path)
     std::string bytes, why;
     if (!TdReadRegularFile(path, kMaxProjectBytes, bytes, &why))
         throw HostError{why};
-    CBorrowedFile file(bytes);
+    CBorrowedFile file(bytes.data(), bytes.size());
     CArchive ar(&file, CArchive::load);
     std::vector<HostPage> loaded;
     try {

@@ -5,6 +5,8 @@
 // and seen only through the host contract.
 #include "HostContract.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,29 @@ struct HostObject {
 struct HostPage {
     std::string name;
     std::vector<HostObject> objects;
+};
+
+// A read-only file over bytes held elsewhere, which outlive it: stored data is read from the
+// bytes as they were read or written, not from a copy.
+class CBorrowedFile : public CFile {
+public:
+    CBorrowedFile(const void* pData, size_t nSize) : m_pData(static_cast<const BYTE*>(pData)), m_nSize(nSize) {}
+    UINT Read(void* lpBuf, UINT nCount) override
+    {
+        const size_t n = std::min<size_t>(nCount, m_nSize - m_nPosition);
+        std::memcpy(lpBuf, m_pData + m_nPosition, n);
+        m_nPosition += n;
+        return static_cast<UINT>(n);
+    }
+    ULONGLONG GetLength() const override { return m_nSize; }
+    ULONGLONG GetPosition() const override { return m_nPosition; }
+    void Flush() override {}
+    void Close() override {}
+
+private:
+    const BYTE* m_pData;
+    size_t m_nSize;
+    size_t m_nPosition = 0;
 };
 
 // The largest project file. The reader refuses a larger one, so a save that would write more is

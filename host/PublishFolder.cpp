@@ -72,14 +72,14 @@ void CheckSubFolderLinks(const std::string& base, const CStringArray& folders)
 
 void MakeFolders(const std::string& path)
 {
-    std::string sofar;
+    std::string sofar(!path.empty() && path.front() == '/' ? 1 : 0, '/');
     std::istringstream parts(path);
-    if (!path.empty() && path.front() == '/')
-        sofar = "/";
     for (std::string part; std::getline(parts, part, '/');) {
         if (part.empty())
             continue;
-        sofar += (sofar.empty() || sofar.back() == '/' ? "" : "/") + part;
+        if (!sofar.empty() && sofar.back() != '/')
+            sofar.push_back('/');
+        sofar.append(part);
         if (::mkdir(sofar.c_str(), 0777) != 0 && errno != EEXIST)
             throw HostError{"cannot create the publish folder '" + sofar + "': " + std::strerror(errno)};
         if (!IsFolder(sofar))

@@ -6,11 +6,24 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr const char* kScheme = "smartlink://";
+
+// Whether the link starts with the scheme, which is plain ASCII, as it does in UTF-8.
+bool HasScheme(const CString& link)
+{
+    const std::string_view scheme = kScheme;
+    if (link.GetLength() < static_cast<int>(scheme.size()))
+        return false;
+    for (size_t k = 0; k < scheme.size(); ++k)
+        if (link[static_cast<int>(k)] != static_cast<WCHAR>(scheme[k]))
+            return false;
+    return true;
+}
 
 // The same address the site description gives a page; the markup writes links unescaped, so
 // what would end the attribute is escaped here.
@@ -137,7 +150,10 @@ std::vector<std::pair<int, std::string>> Rewrite(CExtensionObject& object, const
     std::vector<std::pair<int, std::string>> saved;
     const int n = object.GetURLCount();
     for (int i = 0; i < n; ++i) {
-        std::string url = object.GetURL(i).ToUtf8();
+        const CString link = object.GetURL(i);
+        if (!HasScheme(link))
+            continue; // most links lead elsewhere, and need no converting
+        std::string url = link.ToUtf8();
         std::string resolved = Resolve(url, pages, current, here);
         if (resolved.empty())
             continue;

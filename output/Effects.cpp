@@ -273,10 +273,10 @@ void AppendLines(CString& out, const WCHAR* const (&lines)[N])
     }
 }
 
-} // namespace
-
-void AppendEffectBlock(CString& out, int nAnimation)
+// Each effect's block depends on nothing but the effect: made once, on first use.
+CString MakeEffectBlock(int nAnimation)
 {
+    CString out;
     switch (nAnimation) {
     case 0:
         AppendLines(out, kEffect0);
@@ -294,7 +294,18 @@ void AppendEffectBlock(CString& out, int nAnimation)
         AppendLines(out, kEffect4);
         break;
     default:
-        return; // no effect block
+        return out; // no effect block
     }
     AppendAnimationRules(out, kEffectRules[nAnimation]);
+    return out;
+}
+
+} // namespace
+
+void AppendEffectBlock(CString& out, int nAnimation)
+{
+    static const CString kBlocks[5] = {MakeEffectBlock(0), MakeEffectBlock(1), MakeEffectBlock(2), MakeEffectBlock(3),
+                                       MakeEffectBlock(4)};
+    if (nAnimation >= 0 && nAnimation < 5)
+        out += kBlocks[nAnimation];
 }

@@ -92,9 +92,21 @@ void CopyEachLinkedFileOnce(const CMenuItemArray& items, const CStringArray& pub
 int CopyMenuFiles(const CMenuItemArray& items, const CStringArray& publishFolders, const WCHAR* pszFolder)
 {
     const CString strFolder = SafeText(pszFolder);
-    const CString strScripts = strFolder + PrepareImagesFolder(publishFolders, strFolder, u"x.js");
-    WriteResourceToFile(u"modernizr.custom.js", u"JS", strScripts);
-    WriteResourceToFile(u"jquery.dlmenu.js", u"JS", strScripts);
+    const CString strSub = GetPublishSubFolder(publishFolders, u"x.js");
+    const CString strScripts = strFolder + (strSub.IsEmpty() ? CString() : strSub + u"/");
+    // In a publish the first object writes the two files and the others find them in place:
+    // their folder is made only when one is still to be written.
+    const ResourceFile scripts[] = {FindResourceFile(u"modernizr.custom.js", u"JS", strScripts),
+                                    FindResourceFile(u"jquery.dlmenu.js", u"JS", strScripts)};
+    bool bFolderMade = false;
+    for (const ResourceFile& script : scripts) {
+        if (!script.pData || script.IsWritten())
+            continue;
+        if (!bFolderMade)
+            CreateFolderPath(strFolder + strSub);
+        bFolderMade = true;
+        script.Write();
+    }
     CopyEachLinkedFileOnce(items, publishFolders, strFolder);
     return 1; // failures are skipped, never reported
 }
@@ -116,16 +128,17 @@ void CopyLinkedFiles(const CStringArray& publishFolders, const WCHAR* pszFolder,
         CopyLinkedFiles(publishFolders, pszFolder, child);
 }
 
-void WriteResourceToFile(const WCHAR* pszName, const WCHAR* pszType, const WCHAR* pszFolder)
+ResourceFile FindResourceFile(const WCHAR* pszName, const WCHAR* pszType, const WCHAR* pszFolder)
 {
     // The module's own resources: the module this code is linked into.
-    HMODULE hModule = TdModuleFromAddress(reinterpret_cast<const void*>(&WriteResourceToFile));
+    HMODULE hModule = TdModuleFromAddress(reinterpret_cast<const void*>(&FindResourceFile));
+    ResourceFile f;
     HRSRC hInfo = FindResourceW(hModule, pszName, pszType);
     HGLOBAL hData = hInfo ? LoadResource(hModule, hInfo) : nullptr;
-    const void* pData = hData ? LockResource(hData) : nullptr;
-    if (!pData)
-        return;
-    const DWORD nSize = SizeofResource(hModule, hInfo);
+    f.pData = hData ? LockResource(hData) : nullptr;
+    if (!f.pData)
+        return f;
+    f.nSize = SizeofResource(hModule, hInfo);
 
     // The file gets a lower-case name; the host's folder keeps its letters.
     CString strFolder = SafeText(pszFolder);
@@ -134,14 +147,22 @@ void WriteResourceToFile(const WCHAR* pszName, const WCHAR* pszType, const WCHAR
         strFolder = strFolder.Left(strFolder.GetLength() - 1);
     CString strName = SafeText(pszName);
     strName.MakeLower();
-    CString strPath = bHasFolder ? strFolder + u"/" + strName : strName;
+    f.strPath = bHasFolder ? strFolder + u"/" + strName : strName;
+    f.strNative = TdNativePath(f.strPath);
+    f.strSource = "resource " + strName.ToUtf8() + " " + std::to_string(f.nSize) + " " +
+                  std::to_string(reinterpret_cast<uintptr_t>(f.pData));
+    return f;
+}
 
+bool ResourceFile::IsWritten() const
+{
     // The same bytes are written once while the host keeps a write record (one publish).
-    const std::string strNative = TdNativePath(strPath);
-    const std::string strSource = "resource " + strName.ToUtf8() + " " + std::to_string(nSize) + " " +
-                                  std::to_string(reinterpret_cast<uintptr_t>(pData));
-    if (std::string held; TdRecordHolds(strNative, &held) && held == strSource)
-        return;
+    std::string held;
+    return TdRecordHolds(strNative, &held) && held == strSource;
+}
+
+void ResourceFile::Write() const
+{
     try {
         CFile file(strPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
         file.Write(pData, nSize);
@@ -151,6 +172,13 @@ void WriteResourceToFile(const WCHAR* pszName, const WCHAR* pszType, const WCHAR
     } catch (const CFileException&) {
         // A file that cannot be written is skipped.
     }
+}
+
+void WriteResourceToFile(const WCHAR* pszName, const WCHAR* pszType, const WCHAR* pszFolder)
+{
+    const ResourceFile f = FindResourceFile(pszName, pszType, pszFolder);
+    if (f.pData && !f.IsWritten())
+        f.Write();
 }
 
 void CreateFolderPath(const WCHAR* pszPath)

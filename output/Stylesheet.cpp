@@ -7,12 +7,24 @@
 
 namespace {
 
+// A text known when compiling is appended without measuring it again.
+template <size_t N>
+void Put(CString& out, const WCHAR (&text)[N])
+{
+    out.Append(text, static_cast<int>(N - 1));
+}
+template <typename Piece>
+void Put(CString& out, const Piece& piece)
+{
+    out += piece;
+}
+
 // Appends the pieces of one line and its CR LF.
 template <typename... Pieces>
 void Line(CString& out, const Pieces&... pieces)
 {
-    ((out += pieces), ...);
-    out += u"\r\n";
+    (Put(out, pieces), ...);
+    Put(out, u"\r\n");
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "OutputText.h"
 #include "SitewrightExtension.h"
+#include "Stylesheet.h"
 
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -260,6 +262,25 @@ TEST(Stylesheet, SettingsAreWrittenUnchanged)
     o.m_strFontName = u"";
     rules = Rules(o.GetCSS());
     EXPECT_TRUE(Holds(RuleNamed(rules, kWrapper), u"   font-family: ;"));
+}
+
+// Objects of one style share the stylesheet made last: an object that differs in any stored
+// setting gets a stylesheet of its own, and the next of the first style the first again.
+TEST(Stylesheet, EachObjectGetsTheStylesheetOfItsOwnSettings)
+{
+    CSitewrightExtension a, b;
+    const CString plain = GetMenuCSS(a);
+    ForEachSetting([&](auto, auto field) {
+        CSitewrightExtension changed;
+        using T = std::decay_t<decltype(field(changed))>;
+        if constexpr (std::is_same_v<T, CString>)
+            field(changed) += u"x";
+        else
+            field(changed) = static_cast<T>(field(changed) + 7);
+        EXPECT_EQ(a.GetCSS(), plain);
+        EXPECT_EQ(changed.GetCSS(), GetMenuCSS(changed));
+        EXPECT_EQ(b.GetCSS(), plain);
+    });
 }
 
 TEST(Stylesheet, FontStyleLines)
