@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -101,6 +102,15 @@ std::pair<double, double> RunSheet(const CMenuItemArray& menu, Close close,
     return {open, closed};
 }
 
+// open_ms and what_ms, the means over the runs of the seconds summed, and what_per_open.
+void SetCounters(benchmark::State& state, double open, const std::string& what, double seconds)
+{
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = open / runs * 1e3;
+    state.counters[what + "_ms"] = seconds / runs * 1e3;
+    state.counters[what + "_per_open"] = seconds / open;
+}
+
 void BM_GeneralPage(benchmark::State& state, Shape shape, Close close)
 {
     EnsureApplication();
@@ -116,10 +126,7 @@ void BM_GeneralPage(benchmark::State& state, Shape shape, Close close)
         open += o;
         closed += c;
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["open_ms"] = open / runs * 1e3;
-    state.counters["close_ms"] = closed / runs * 1e3;
-    state.counters["close_per_open"] = closed / open;
+    SetCounters(state, open, "close", closed);
 }
 
 // The Down button on the first entry, as a user presses it.
@@ -158,11 +165,8 @@ void BM_GeneralPageMove(benchmark::State& state)
         open += o;
         moved += m;
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["open_ms"] = open / runs * 1e3;
-    state.counters["move_ms"] = moved / runs * 1e3;
-    state.counters["move_per_open"] = moved / open;
-    state.counters["move_per_1000"] = moved / runs / reference;
+    SetCounters(state, open, "move", moved);
+    state.counters["move_per_1000"] = moved / static_cast<double>(state.iterations()) / reference;
 }
 
 const bool kRegistered = [] {
