@@ -2,10 +2,13 @@
 // the sheet (the tree filled), then to close it with OK (the tree read back into the menu,
 // then destroyed) or with Escape (destroyed only). Menus are flat or three levels deep;
 // "edited" moves the first entry to the end before OK, so that every row after it shifts.
-// Compare close_per_open within a run, and open_ms between builds.
+// Compare close_per_open within a run, and open_ms between builds. BM_GeneralPageMove presses
+// Down once on the first entry of a three-level menu, a branch of 101 items: move_per_1000 is
+// the move against the same move on 1,000 items in the same run, and should stay near 1.
 #include <benchmark/benchmark.h>
 
 #include "AfxWin.h"
+#include "31782-general.h"
 #include "GeneralPage.h"
 #include "PropertySheet.h"
 
@@ -15,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -57,8 +61,10 @@ void EnsureApplication()
     (void)app;
 }
 
-// Runs one sheet: returns the seconds to open it and to close it.
-std::pair<double, double> RunSheet(const CMenuItemArray& menu, Close close)
+// Runs one sheet: returns the seconds to open it and to close it; a step given runs once the
+// page is open, before the close, and its seconds go to *pStep.
+std::pair<double, double> RunSheet(const CMenuItemArray& menu, Close close,
+                                   const std::function<void(CGeneralPage&)>& step = {}, double* pStep = nullptr)
 {
     CGeneralPage page;
     page.m_arrItems = menu;
@@ -78,6 +84,12 @@ std::pair<double, double> RunSheet(const CMenuItemArray& menu, Close close)
             HTREEITEM first = page.m_tree.GetChildItem(page.m_hRoot);
             page.MoveItem(first, page.m_hRoot, TVI_LAST, FALSE);
         }
+        if (step) {
+            clock.restart();
+            step(page);
+            QApplication::processEvents(); // the view laid out and painted again
+            *pStep = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        }
         clock.restart();
         sheet.PressButton(close == kEscape ? PSBTN_CANCEL : PSBTN_OK);
     };
@@ -88,6 +100,15 @@ std::pair<double, double> RunSheet(const CMenuItemArray& menu, Close close)
     if (close != kEscape && page.m_arrItems.GetSize() != menu.GetSize())
         return {-1, -1};
     return {open, closed};
+}
+
+// open_ms and what_ms, the means over the runs of the seconds summed, and what_per_open.
+void SetCounters(benchmark::State& state, double open, const std::string& what, double seconds)
+{
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = open / runs * 1e3;
+    state.counters[what + "_ms"] = seconds / runs * 1e3;
+    state.counters[what + "_per_open"] = seconds / open;
 }
 
 void BM_GeneralPage(benchmark::State& state, Shape shape, Close close)
@@ -105,10 +126,47 @@ void BM_GeneralPage(benchmark::State& state, Shape shape, Close close)
         open += o;
         closed += c;
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["open_ms"] = open / runs * 1e3;
-    state.counters["close_ms"] = closed / runs * 1e3;
-    state.counters["close_per_open"] = closed / open;
+    SetCounters(state, open, "close", closed);
+}
+
+// The Down button on the first entry, as a user presses it.
+void PressDownOnFirst(CGeneralPage& page)
+{
+    page.m_tree.SelectItem(page.m_tree.GetChildItem(page.m_hRoot));
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MOVE_DOWN, BN_CLICKED), 0);
+}
+
+double SecondsToMove(const CMenuItemArray& menu, double* pOpen = nullptr)
+{
+    double move = 0;
+    const auto [open, closed] = RunSheet(menu, kEscape, PressDownOnFirst, &move);
+    (void)closed;
+    if (pOpen)
+        *pOpen = open;
+    return move;
+}
+
+void BM_GeneralPageMove(benchmark::State& state)
+{
+    EnsureApplication();
+    static const double reference = [] {
+        const CMenuItemArray small = MakeMenu(1000, kDeep);
+        double sum = 0;
+        for (int i = 0; i < 5; ++i)
+            sum += SecondsToMove(small);
+        return sum / 5;
+    }();
+    const CMenuItemArray menu = MakeMenu(static_cast<int>(state.range(0)), kDeep);
+    double open = 0, moved = 0;
+    for (auto _ : state) {
+        double o = 0;
+        const double m = SecondsToMove(menu, &o);
+        state.SetIterationTime(m);
+        open += o;
+        moved += m;
+    }
+    SetCounters(state, open, "move", moved);
+    state.counters["move_per_1000"] = moved / static_cast<double>(state.iterations()) / reference;
 }
 
 const bool kRegistered = [] {
@@ -123,6 +181,12 @@ const bool kRegistered = [] {
                 ->Arg(100000)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_GeneralPageMove/deep/down", BM_GeneralPageMove)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -36,6 +36,13 @@ void DeleteEntryData(LPARAM lParam)
     delete reinterpret_cast<CMenuItem*>(lParam);
 }
 
+void CloseBranch(CTreeCtrl& tree, HTREEITEM hItem)
+{
+    tree.Expand(hItem, TVE_COLLAPSE);
+    for (HTREEITEM h = tree.GetChildItem(hItem); h; h = tree.GetNextSiblingItem(h))
+        CloseBranch(tree, h);
+}
+
 // What the link dialog gave; the copy of the text follows the text.
 void TakeLink(CMenuItem& data, const CMenuItemDialog& dlg)
 {
@@ -287,18 +294,12 @@ HTREEITEM CGeneralPage::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITE
         if (h == hItem)
             return nullptr; // not into its own subtree
 
-    int nImage = 0, nSelectedImage = 0;
-    m_tree.GetItemImage(hItem, nImage, nSelectedImage);
-    HTREEITEM hNew = m_tree.InsertItem(m_tree.GetItemText(hItem), nImage, nSelectedImage, hNewParent, hAfter);
-    m_tree.SetItemData(hNew, NewEntryData(EntryData(m_tree, hItem)));
-    for (HTREEITEM hChild = m_tree.GetChildItem(hItem); hChild;) {
-        HTREEITEM hNext = m_tree.GetNextSiblingItem(hChild);
-        MoveItem(hChild, hNew, TVI_LAST, TRUE);
-        hChild = hNext;
-    }
-    m_tree.Expand(hNew, TVE_COLLAPSE);
-    m_tree.DeleteItem(hItem);
-    return hNew;
+    // The branch goes whole, its entries' data with it; it arrives closed, every entry of it.
+    if (!m_tree.MoveItem(hItem, hNewParent, hAfter))
+        return nullptr;
+    CloseBranch(m_tree, hItem);
+    UpdateButtons(); // a selection that went with the branch is told of no change
+    return hItem;
 }
 
 HTREEITEM CGeneralPage::SelectedEntry() const

@@ -15,8 +15,8 @@ public:
     CGeneralPage();
     ~CGeneralPage() override;
 
-    // Re-creates the item with its subtree below the new parent, after hAfter (TVI_FIRST,
-    // TVI_LAST or a child); the new item, or null when nothing moved.
+    // Moves the item with its subtree below the new parent, after hAfter (TVI_FIRST,
+    // TVI_LAST or a child); the item, or null when nothing moved.
     HTREEITEM MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITEM hAfter, BOOL bDropped);
     static void OpenHelpFile();
     // The manual beside a module file: its ".swx64", ".swx" and ".uswx" become ".pdf".

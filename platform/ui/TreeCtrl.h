@@ -50,6 +50,11 @@ public:
     // The reverse: every item below the parent in the same order and form, read in one walk
     // (pszText is left null). FALSE, with nothing read, for an unknown parent.
     BOOL GetItems(HTREEITEM hParent, std::vector<TVFILLITEM>& items) const;
+    // The item with its whole branch to a new place, found as InsertItem finds it with the
+    // item still where it was; handles, texts, images, data and each item's open state go with
+    // it, and the selection stays on its item. Nothing is deleted or told. FALSE, with nothing
+    // moved, for an unknown item or parent, or a parent inside the branch.
+    BOOL MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITEM hInsertAfter);
     BOOL DeleteItem(HTREEITEM hItem);
     BOOL DeleteAllItems();
 

@@ -1,5 +1,5 @@
-// The tree's items made and deleted: one at a time, a whole filling in one step (and read back
-// so), and the deletion notifications, children first.
+// The tree's items made, moved and deleted: one at a time, a whole filling in one step (and
+// read back so), a branch moved whole, and the deletion notifications, children first.
 #include "TreeWidget.h"
 
 #include "QtText.h"
@@ -22,6 +22,40 @@ namespace {
 QTreeWidgetItem* ContainerOf(const Tree* t, HTREEITEM h)
 {
     return !h || h == TVI_ROOT ? t->invisibleRootItem() : ItemOf(t, h);
+}
+
+// The row an item inserted into the container takes: first, in text order, just after a child
+// of the container, else last.
+int InsertionRow(const Tree* t, QTreeWidgetItem* container, HTREEITEM hInsertAfter, const QString& text)
+{
+    const int count = container->childCount();
+    if (hInsertAfter == TVI_FIRST)
+        return 0;
+    if (hInsertAfter == TVI_SORT) {
+        int at = 0;
+        while (at < count && QString::compare(container->child(at)->text(0), text, Qt::CaseInsensitive) <= 0)
+            ++at;
+        return at;
+    }
+    if (hInsertAfter && hInsertAfter != TVI_LAST)
+        if (QTreeWidgetItem* after = ItemOf(t, hInsertAfter); after && t->Container(after) == container)
+            return t->Row(after) + 1;
+    return count;
+}
+
+// The items of the branch that are open, each asked by an index made from its parent's.
+void OpenItems(const Tree* t, QTreeWidgetItem* top, std::vector<QTreeWidgetItem*>& open)
+{
+    const QModelIndex parent = top->parent() ? t->IndexOfItem(top->parent()) : QModelIndex();
+    std::vector<std::pair<QTreeWidgetItem*, QModelIndex>> stack{{top, t->model()->index(t->Row(top), 0, parent)}};
+    while (!stack.empty()) {
+        const auto [item, index] = stack.back();
+        stack.pop_back();
+        if (t->isExpanded(index))
+            open.push_back(item);
+        for (int i = 0; i < item->childCount(); ++i)
+            stack.emplace_back(item->child(i), t->model()->index(i, 0, index));
+    }
 }
 
 void Collect(QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>& out)
@@ -81,22 +115,9 @@ HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT is)
         if (!parent)
             return nullptr;
     }
-    const int count = parent ? parent->childCount() : t->topLevelItemCount();
-    int at = count;
     const TVITEMW& tv = is->item;
     const QString text = (tv.mask & TVIF_TEXT) ? TdToQString(tv.pszText) : QString();
-    if (is->hInsertAfter == TVI_FIRST) {
-        at = 0;
-    } else if (is->hInsertAfter == TVI_SORT) {
-        at = 0;
-        while (at < count &&
-               QString::compare((parent ? parent->child(at) : t->topLevelItem(at))->text(0), text, Qt::CaseInsensitive) <= 0)
-            ++at;
-    } else if (is->hInsertAfter && is->hInsertAfter != TVI_LAST) {
-        QTreeWidgetItem* after = ItemOf(t, is->hInsertAfter);
-        if (after && after->parent() == parent)
-            at = (parent ? parent->indexOfChild(after) : t->indexOfTopLevelItem(after)) + 1;
-    }
+    const int at = InsertionRow(t, parent ? parent : t->invisibleRootItem(), is->hInsertAfter, text);
     auto* item = new QTreeWidgetItem;
     item->setText(0, text);
     item->setData(0, kDataRole, QVariant::fromValue<qlonglong>((tv.mask & TVIF_PARAM) ? tv.lParam : 0));
@@ -241,6 +262,56 @@ BOOL CTreeCtrl::GetItems(HTREEITEM hParent, std::vector<TVFILLITEM>& items) cons
         if (item->childCount())
             path.push_back({item, index, 0});
     }
+    return TRUE;
+}
+
+BOOL CTreeCtrl::MoveItem(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITEM hInsertAfter)
+{
+    Tree* t = TreeOf(m_hWnd);
+    QTreeWidgetItem* item = ItemOf(t, hItem);
+    QTreeWidgetItem* to = item ? ContainerOf(t, hNewParent) : nullptr;
+    if (!to)
+        return FALSE;
+    for (QTreeWidgetItem* p = to; p; p = p->parent())
+        if (p == item)
+            return FALSE;
+    QTreeWidgetItem* from = t->Container(item);
+    const int row = t->Row(item);
+    int at = InsertionRow(t, to, hInsertAfter, item->text(0));
+    if (from == to && row < at)
+        --at; // the place was found with the item still before it
+    // The view forgets what was open in rows that leave it: put back. Qt would make a
+    // neighbour current and selected in place of a current row it takes: the current item
+    // is left unset while it moves.
+    std::vector<QTreeWidgetItem*> open;
+    OpenItems(t, item, open);
+    QTreeWidgetItem* current = t->currentItem();
+    bool currentMoves = false;
+    for (QTreeWidgetItem* p = current; p && !currentMoves; p = p->parent())
+        currentMoves = p == item;
+    QTreeWidgetItem* selected = t->IsLive(t->selected) ? t->selected : nullptr;
+    t->quiet = true;
+    if (currentMoves)
+        t->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+    from->takeChild(row);
+    to->insertChild(at, item);
+    t->LearnRow(item, at);
+    for (QTreeWidgetItem* o : open)
+        o->setExpanded(true);
+    if (currentMoves) {
+        // Not scrolled to, which would open its parents.
+        const bool scrolls = t->hasAutoScroll();
+        t->setAutoScroll(false);
+        t->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+        t->setAutoScroll(scrolls);
+    }
+    if (t->selected != selected || (selected && !selected->isSelected())) {
+        t->clearSelection();
+        if (selected)
+            selected->setSelected(true);
+    }
+    t->selected = selected;
+    t->quiet = false;
     return TRUE;
 }
 

@@ -1,5 +1,5 @@
-// Tree controls: items inserted, filled in one step, walked, read back, deleted with their
-// notifications; selection, opening, dragging and the lines.
+// Tree controls: items inserted, filled in one step, walked, read back, moved with their
+// branches, deleted with their notifications; selection, opening, dragging and the lines.
 #include "TestResources.h"
 #include "UiTest.h"
 #include "WindowTest.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,68 @@ TEST(Tree, FillInOneStepAsItemByItem)
     EXPECT_EQ(byItem, oneStep);
     EXPECT_EQ(refused, byItem);
     EXPECT_EQ(walked, "-new:0/0/0 -before:0/0/0 a:100/0/1(-a1:101/1/0(a11:102/0/1) a2:103/1/0) c:106/0/1");
+}
+
+TEST(Tree, MoveTakesTheBranchWhole)
+{
+    // "a(a1(a11) a2) -b(b1) c": the item moved, its new parent and place, and the tree after.
+    struct Case {
+        const char* item;
+        const char* parent; // null: the top
+        HTREEITEM after;
+        const char* afterItem;
+        const char* want;
+    } cases[] = {
+        {"a1", "a", nullptr, "a2", "a:1(-a2:4 a1:2(a11:3)) -b:5(-b1:6) -c:7"},
+        {"a", nullptr, nullptr, "b", "-b:5(-b1:6) a:1(a1:2(a11:3) -a2:4) -c:7"},
+        {"c", "a", TVI_FIRST, nullptr, "a:1(-c:7 a1:2(a11:3) -a2:4) -b:5(-b1:6)"},
+        {"a1", "b", TVI_LAST, nullptr, "a:1(-a2:4) -b:5(-b1:6 a1:2(a11:3)) -c:7"}, // open inside a closed one
+        {"a2", nullptr, TVI_SORT, nullptr, "a:1(a1:2(a11:3)) -a2:4 -b:5(-b1:6) -c:7"},
+        {"a11", nullptr, TVI_LAST, nullptr, "a:1(a1:2 -a2:4) -b:5(-b1:6) -c:7 a11:3"}, // a1 stays open, as after a delete
+        {"b", nullptr, nullptr, "b", "a:1(a1:2(a11:3) -a2:4) -b:5(-b1:6) -c:7"}, // after itself: stays
+        {"a", "a11", TVI_LAST, nullptr, "refused"},                                 // into its own branch
+        {"a", "a", TVI_LAST, nullptr, "refused"},
+    };
+    const std::string whole = "a:1(a1:2(a11:3) -a2:4) -b:5(-b1:6) -c:7";
+    CTreeDialog dlg;
+    OnNextModal([&](QWidget* w) {
+        CTreeCtrl& t = dlg.m_tree;
+        auto* tree = ControlAs<QTreeWidget>(w, 20);
+        for (const Case& c : cases) {
+            t.DeleteAllItems();
+            const TVFILLITEM fill[] = {{u"a", 0, 0, 1, 0, TRUE},  {u"a1", 0, 0, 2, 1, TRUE}, {u"a11", 0, 0, 3, 2, TRUE},
+                                       {u"a2", 0, 0, 4, 1, FALSE}, {u"b", 0, 0, 5, 0, FALSE}, {u"b1", 0, 0, 6, 1, FALSE},
+                                       {u"c", 0, 0, 7, 0, FALSE}};
+            ASSERT_TRUE(t.InsertItems(TVI_ROOT, fill, 7));
+            std::map<std::string, HTREEITEM> items;
+            const std::function<void(HTREEITEM)> index = [&](HTREEITEM parent) {
+                for (HTREEITEM h = t.GetChildItem(parent); h; h = t.GetNextSiblingItem(h)) {
+                    items[dlg.Text(h)] = h;
+                    index(h);
+                }
+            };
+            index(TVI_ROOT);
+            t.SelectItem(items["a1"]);
+            dlg.log.clear();
+            HTREEITEM moved = items[c.item];
+            const BOOL done = t.MoveItem(moved, c.parent ? items[c.parent] : nullptr,
+                                         c.afterItem ? items[c.afterItem] : c.after);
+            std::string got = Outline(t, TVI_ROOT);
+            for (size_t at; (at = got.find("/0/0")) != std::string::npos;)
+                got.erase(at, 4);
+            EXPECT_EQ(done ? got : got == whole ? "refused" : "changed: " + got, c.want) << c.item;
+            // The same handles, nothing deleted or told; the selection stays on its item.
+            EXPECT_EQ(dlg.Text(moved), c.item);
+            EXPECT_EQ(TreeItemCount(t), 7u);
+            EXPECT_TRUE(dlg.log.empty()) << c.item << ": " << dlg.log.front();
+            EXPECT_EQ(t.GetSelectedItem(), items["a1"]) << c.item;
+            EXPECT_EQ(tree->currentItem(), tree->selectedItems().value(0)) << c.item;
+        }
+        EXPECT_FALSE(t.MoveItem(reinterpret_cast<HTREEITEM>(tree), TVI_ROOT, TVI_LAST)); // not an item
+        dlg.log.clear();
+        Key(w, Qt::Key_Escape);
+    });
+    dlg.DoModal();
 }
 
 TEST(Tree, LinesJoinItemsWhileTheStyleAsksForThem)
