@@ -1,18 +1,23 @@
 #include "UiTest.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -87,35 +92,89 @@ void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 
+namespace {
+// Owns what a test leaves waiting on the event loop (the answers for modal windows): it goes
+// with the test, so that nothing of one test answers another's window.
+QPointer<QObject>& TestScope()
+{
+    static QPointer<QObject> scope;
+    if (!scope)
+        scope = new QObject(qApp);
+    return scope;
+}
+
+void CloseModalWindows()
+{
+    while (QWidget* top = QApplication::activeModalWidget()) {
+        QTest::keyClick(top, Qt::Key_Escape);
+        if (QApplication::activeModalWidget() == top)
+            top->close();
+        if (QApplication::activeModalWidget() == top)
+            top->hide();
+    }
+}
+} // namespace
+
 void OnNextModal(std::function<void(QWidget*)> fn, int timeoutMs)
 {
     QPointer<QWidget> before = QApplication::activeModalWidget();
-    auto* timer = new QTimer(qApp);
-    auto* clock = new QElapsedTimer;
+    auto* timer = new QTimer(TestScope());
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [=]() mutable {
+    // After the steps, the window they answered: it must close within the time as well.
+    auto answered = std::make_shared<QPointer<QWidget>>();
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        if (*done) {
+            if (!*answered || !(*answered)->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+            } else if (clock->elapsed() > timeoutMs) {
+                timer->stop();
+                timer->deleteLater();
+                ADD_FAILURE() << "the modal window was still open " << timeoutMs << " ms after its steps";
+                CloseModalWindows();
+            }
+            return;
+        }
         QWidget* m = QApplication::activeModalWidget();
         // Answered once it is the active window, as a user sees it (or after a while regardless).
         if (m && m != before && m->isVisible() && (m->isActiveWindow() || clock->elapsed() > 3000)) {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
+            *done = true;
+            *answered = m;
             fn(m);
+            clock->restart();
             return;
         }
         if (clock->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
-            delete clock;
             ADD_FAILURE() << "no modal window appeared";
-            while (QWidget* top = QApplication::activeModalWidget()) {
-                QTest::keyClick(top, Qt::Key_Escape);
-                if (QApplication::activeModalWidget() == top)
-                    top->hide();
-            }
+            CloseModalWindows();
         }
     });
     timer->start(5);
+}
+
+void ParkPointer()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QPoint corners[] = {area.bottomRight(), area.topRight(), area.bottomLeft(), area.topLeft()};
+    for (const QPoint& at : corners) {
+        bool covered = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            covered = covered || (w->isVisible() && w->frameGeometry().contains(at));
+        if (!covered) {
+            QCursor::setPos(screen, at);
+            QCoreApplication::processEvents();
+            return;
+        }
+    }
+    QCursor::setPos(screen, area.bottomRight());
+    QCoreApplication::processEvents();
 }
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
@@ -193,13 +252,50 @@ ChildRole::ChildRole(const char* name, int (*run)())
 
 } // namespace tdtest
 
-// Each test process gets its own settings folder, and the host's application object.
+namespace {
+
+// What one test leaves in the process does not reach the next: each starts with a settings
+// folder of its own, an empty clipboard, no capture, no button held and the pointer over no
+// window; answers a test left waiting for a modal window go with it.
+class FreshStart : public testing::EmptyTestEventListener {
+public:
+    explicit FreshStart(bool ownSettings) : m_bOwnSettings(ownSettings) {}
+
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        if (m_bOwnSettings) {
+            m_settings = std::make_unique<QTemporaryDir>();
+            qputenv("XDG_CONFIG_HOME", m_settings->path().toUtf8());
+        }
+        QGuiApplication::clipboard()->clear();
+        ::ReleaseCapture();
+        if (QWidget* grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        tdtest::ParkPointer();
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        delete tdtest::TestScope();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private:
+    bool m_bOwnSettings;
+    std::unique_ptr<QTemporaryDir> m_settings;
+};
+
+} // namespace
+
+// The host's application object; each test gets its own settings folder (a child process run
+// for a test keeps the one it was given).
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool ownSettings = qEnvironmentVariableIsEmpty("TD_KEEP_CONFIG");
     QTemporaryDir config;
-    if (qEnvironmentVariableIsEmpty("TD_KEEP_CONFIG"))
+    if (ownSettings)
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     TdEnsureGuiApplication();
     CWinApp app(u"TierdropHost", u"tierdrop-host");
@@ -208,6 +304,7 @@ int main(int argc, char** argv)
         return it == tdtest::ChildRoles().end() ? 2 : it->second();
     }
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart(ownSettings));
     int rc = RUN_ALL_TESTS();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return rc;

@@ -32,10 +32,15 @@ void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 
 // Runs fn once, on the next modal window that appears above the one active now (polling
 // from the event loop, so it works inside DoModal). A window that does not appear within the
-// time fails the test and closes the modal windows, so that nothing hangs.
+// time, or is still open that long after fn, fails the test and closes the modal windows, so
+// that nothing hangs. What is still waiting when the test ends goes with it.
 void OnNextModal(std::function<void(QWidget*)> fn, int timeoutMs = 20000);
 // Runs the event loop until the condition holds; false when it never did.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// Moves the pointer onto a point of the screen that no window covers: a move to where the
+// pointer already is never arrives, and a window left under it would get the next moves.
+void ParkPointer();
 
 // Writes a picture of the window to the build folder (ui-pictures/<name>[@2x].png) and
 // returns its path.

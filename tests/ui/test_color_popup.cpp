@@ -43,9 +43,11 @@ struct Host {
             p->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
         dialog.DestroyWindow();
     }
-    // The popup reports to the picker, which passes the reports on to the dialog.
+    // The popup reports to the picker, which passes the reports on to the dialog. The pointer
+    // starts off it, so that a test's first move onto a cell arrives.
     CColorPopup* Open(COLORREF clr, CPoint at = CPoint(20, 40))
     {
+        ParkPointer();
         picker.SetColor(clr);
         new CColorPopup(at, clr, &picker, u"More Colors...");
         return OpenPopup();

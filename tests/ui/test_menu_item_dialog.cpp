@@ -429,6 +429,7 @@ TEST(MenuItemDialog, LongHistoryOpensAndOkSavesSixteen)
         bytes += "TierdropHost\\tierdrop-host\\URL_History\\URL_History" + QByteArray::number(i) +
                  "=http://e.example/" + QByteArray::number(i) + "|\n";
     QDir().mkpath(QFileInfo(store).path());
+    QFile::remove(store); // a file of its own, whatever was at its name
     {
         QFile f(store);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

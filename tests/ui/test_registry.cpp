@@ -290,6 +290,7 @@ TEST(SettingsStore, DamagedStoresAreLeftByteForByte)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("symbolic link"), std::string::npos);
     EXPECT_EQ(QFileInfo(StorePath()).symLinkTarget(), QFileInfo(target).absoluteFilePath());
     EXPECT_EQ(Contents(target), QByteArray(kGood));
+    QFile::remove(StorePath());
     QFile::remove(target);
 }
 

@@ -113,6 +113,8 @@ TEST(SelectPage, TreeOfFoldersAndPages)
 
 TEST(SelectPage, FoldersCannotBeChosen)
 {
+    // No folder remembered: About starts closed, so the double-click opens it.
+    AfxGetApp()->WriteProfileString(u"Settings", u"LastExpanded", nullptr);
     Picker p;
     OnNextModal([&](QWidget* w) {
         QTreeWidget* tree = p.Tree(w);
