@@ -291,14 +291,16 @@ HostObject CProject::NewObject() const
     CExtensionObject* p = m_factory.CreateExtensionObject();
     if (!p)
         throw HostError{"the module could not create an object"};
-    HostObject o{RECT{0, 0, 100, 48}, ObjectPtr(p, ObjectDeleter{m_factory.DeleteExtensionObject})};
+    HostObject o{RECT{0, 0, 100, 48}, ObjectPtr(p, ObjectDeleter{m_factory.DeleteExtensionObject}), {}};
     o.object->Move(&o.rect);
     return o;
 }
 
-void CProject::Load(const std::string& path)
+void CProject::Load(const std::string& path, bool bKeepBytes)
 {
-    std::string bytes, why;
+    auto kept = std::make_shared<std::string>();
+    std::string& bytes = *kept;
+    std::string why;
     if (!TdReadRegularFile(path, kMaxProjectBytes, bytes, &why))
         throw HostError{why};
     CBorrowedFile file(bytes.data(), bytes.size());
@@ -328,7 +330,10 @@ void CProject::Load(const std::string& path)
             for (DWORD k = 0; k < nObjects; ++k) {
                 HostObject o = NewObject();
                 ar >> o.rect.left >> o.rect.top >> o.rect.right >> o.rect.bottom;
+                const auto start = static_cast<size_t>(ar.GetOffset());
                 o.object->Serialize(ar);
+                if (bKeepBytes)
+                    o.loaded = std::string_view(bytes).substr(start, static_cast<size_t>(ar.GetOffset()) - start);
                 o.object->Move(&o.rect);
                 page.objects.push_back(std::move(o));
             }
@@ -342,6 +347,7 @@ void CProject::Load(const std::string& path)
         throw HostError{"cannot read the project " + named.Describe()};
     }
     pages = std::move(loaded);
+    m_loaded = bKeepBytes ? std::move(kept) : nullptr;
 }
 
 void CProject::Save(const std::string& path, bool bMayReplace) const

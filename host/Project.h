@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A failure the user is told about; the command exits non-zero and writes nothing.
@@ -31,6 +32,9 @@ using ObjectPtr = std::unique_ptr<CExtensionObject, ObjectDeleter>;
 struct HostObject {
     RECT rect{0, 0, 100, 48};
     ObjectPtr object;
+    // The bytes the object was read from, when the load was asked to keep them (see
+    // CProject::Load); empty for an object made here.
+    std::string_view loaded;
 };
 
 struct HostPage {
@@ -69,7 +73,10 @@ constexpr ULONGLONG kMaxProjectBytes = TD_MAX_READ_BYTES;
 class CProject {
 public:
     explicit CProject(const CObjectFactory& factory) : m_factory(factory) {}
-    void Load(const std::string& path);        // throws HostError naming the file and offset
+    // Throws HostError naming the file and offset. With bKeepBytes the file's bytes stay with the
+    // project and each object is given its own (HostObject::loaded): a publish reads settings from
+    // them instead of storing each object again.
+    void Load(const std::string& path, bool bKeepBytes = false);
     // Writes beside and renames over (see WriteFileAtomically); a command that changes a project
     // it has read saves through CProjectFile, which holds the project's lock. A project larger
     // than kMaxProjectBytes is refused with a HostError and nothing is written.
@@ -83,6 +90,7 @@ public:
 
 private:
     CObjectFactory m_factory;
+    std::shared_ptr<const std::string> m_loaded;
 };
 
 // Why a project's lock is taken, for a command that finds it so: "the project '...' is being
