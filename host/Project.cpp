@@ -296,15 +296,56 @@ HostObject CProject::NewObject() const
     return o;
 }
 
+namespace {
+
+// The project file read by the archive a piece at a time, into the archive's own buffer.
+class CProjectStream : public CFile {
+public:
+    explicit CProjectStream(const std::string& path)
+    {
+        std::string why;
+        if (!m_reader.Open(path, kMaxProjectBytes, &why))
+            throw HostError{why};
+    }
+    UINT Read(void* lpBuf, UINT nCount) override
+    {
+        std::string why;
+        const long long n = m_reader.Read(lpBuf, nCount, &why);
+        if (n < 0)
+            throw HostError{why};
+        return static_cast<UINT>(n);
+    }
+    ULONGLONG GetLength() const override { return m_reader.Size(); }
+    ULONGLONG GetPosition() const override { return m_reader.Done(); }
+    void Flush() override {}
+    void Close() override {}
+
+private:
+    CRegularFileReader m_reader;
+};
+
+// What the archive reads from a project file in one piece.
+constexpr int kLoadBuffer = 1 << 20;
+
+} // namespace
+
 void CProject::Load(const std::string& path, bool bKeepBytes)
 {
+    // Bytes that are kept are read whole; otherwise they pass through the archive's buffer and
+    // a large project is never held twice.
     auto kept = std::make_shared<std::string>();
     std::string& bytes = *kept;
-    std::string why;
-    if (!TdReadRegularFile(path, kMaxProjectBytes, bytes, &why))
-        throw HostError{why};
-    CBorrowedFile file(bytes.data(), bytes.size());
-    CArchive ar(&file, CArchive::load);
+    std::unique_ptr<CFile> pFile;
+    if (bKeepBytes) {
+        std::string why;
+        if (!TdReadRegularFile(path, kMaxProjectBytes, bytes, &why))
+            throw HostError{why};
+        pFile = std::make_unique<CBorrowedFile>(bytes.data(), bytes.size());
+    } else {
+        pFile = std::make_unique<CProjectStream>(path);
+    }
+    CFile& file = *pFile;
+    CArchive ar(&file, CArchive::load, bKeepBytes ? 4096 : kLoadBuffer);
     std::vector<HostPage> loaded;
     try {
         char magic[8];
