@@ -333,8 +333,7 @@ void CProject::Load(const std::string& path, bool bKeepBytes)
 {
     // Bytes that are kept are read whole; otherwise they pass through the archive's buffer and
     // a large project is never held twice.
-    auto kept = std::make_shared<std::string>();
-    std::string& bytes = *kept;
+    std::string bytes;
     std::unique_ptr<CFile> pFile;
     if (bKeepBytes) {
         std::string why;
@@ -373,8 +372,9 @@ void CProject::Load(const std::string& path, bool bKeepBytes)
                 ar >> o.rect.left >> o.rect.top >> o.rect.right >> o.rect.bottom;
                 const auto start = static_cast<size_t>(ar.GetOffset());
                 o.object->Serialize(ar);
-                if (bKeepBytes)
-                    o.loaded = std::string_view(bytes).substr(start, static_cast<size_t>(ar.GetOffset()) - start);
+                const size_t size = static_cast<size_t>(ar.GetOffset()) - start;
+                if (bKeepBytes && size <= kKeptObjectBytes)
+                    o.loaded.assign(bytes, start, size);
                 o.object->Move(&o.rect);
                 page.objects.push_back(std::move(o));
             }
@@ -388,7 +388,6 @@ void CProject::Load(const std::string& path, bool bKeepBytes)
         throw HostError{"cannot read the project " + named.Describe()};
     }
     pages = std::move(loaded);
-    m_loaded = bKeepBytes ? std::move(kept) : nullptr;
 }
 
 void CProject::Save(const std::string& path, bool bMayReplace) const

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // A failure the user is told about; the command exits non-zero and writes nothing.
@@ -34,7 +33,7 @@ struct HostObject {
     ObjectPtr object;
     // The bytes the object was read from, when the load was asked to keep them (see
     // CProject::Load); empty for an object made here.
-    std::string_view loaded;
+    std::string loaded;
 };
 
 struct HostPage {
@@ -73,10 +72,11 @@ constexpr ULONGLONG kMaxProjectBytes = TD_MAX_READ_BYTES;
 class CProject {
 public:
     explicit CProject(const CObjectFactory& factory) : m_factory(factory) {}
-    // Throws HostError naming the file and offset. With bKeepBytes the file's bytes stay with the
-    // project and each object is given its own (HostObject::loaded): a publish reads settings from
-    // them instead of storing each object again.
+    // Throws HostError naming the file and offset. With bKeepBytes each object of at most
+    // kKeptObjectBytes keeps the bytes it was read from (HostObject::loaded): a publish reads
+    // settings from them instead of storing each object again.
     void Load(const std::string& path, bool bKeepBytes = false);
+    static constexpr size_t kKeptObjectBytes = 1 << 20; // a huge menu is stored again instead
     // Writes beside and renames over (see WriteFileAtomically); a command that changes a project
     // it has read saves through CProjectFile, which holds the project's lock. A project larger
     // than kMaxProjectBytes is refused with a HostError and nothing is written.
@@ -90,7 +90,6 @@ public:
 
 private:
     CObjectFactory m_factory;
-    std::shared_ptr<const std::string> m_loaded;
 };
 
 // Why a project's lock is taken, for a command that finds it so: "the project '...' is being
