@@ -85,6 +85,29 @@ void CopyFileTo(const std::string& from, const std::string& to)
 }
 
 // One publish: what its steps share, from the checked folder entries to the pages written.
+// The pages of a site mostly carry menus of one style, whose texts the module gives again and
+// again: a text the same as the last one given is not converted again.
+class CUtf8Memo {
+public:
+    const std::string& Of(const CString& text)
+    {
+        // memcmp: a comparison of char16_t texts goes a unit at a time.
+        const size_t n = static_cast<size_t>(text.GetLength());
+        if (!m_bSet || n != static_cast<size_t>(m_text.GetLength()) ||
+            std::memcmp(text.GetString(), m_text.GetString(), n * sizeof(WCHAR)) != 0) {
+            m_utf8 = ToUtf8(text);
+            m_text = text;
+            m_bSet = true;
+        }
+        return m_utf8;
+    }
+
+private:
+    bool m_bSet = false;
+    CString m_text;
+    std::string m_utf8;
+};
+
 struct PublishRun {
     PublishRun(CProject& p, const std::vector<std::string>& folders, const std::vector<int>& widths, std::ostream& out,
                const PageOptions& o)
@@ -108,6 +131,8 @@ struct PublishRun {
     size_t objectIndex = 0;
     CScopedStyles styles;
     bool bJQueryCopied = false;
+    CUtf8Memo header, css, ready;
+    std::vector<CUtf8Memo> breakpointCss; // by breakpoint index
 };
 
 // The publish folder made, and found writable.
@@ -170,7 +195,7 @@ PublishedObject PublishObject(PublishRun& run, CPublishSite& site, size_t pageIn
     // Nothing the object publishes reads the site structure; the editor's page picker
     // does, and `edit` gives it.
     o.SetPublishFolders(run.folderList);
-    std::string header = ToUtf8(o.GetHeaderHtml());
+    const std::string& header = run.header.Of(o.GetHeaderHtml());
     if (std::find(headers.begin(), headers.end(), header) == headers.end())
         headers.push_back(header);
     o.IncludeResource(resources);
@@ -180,13 +205,14 @@ PublishedObject PublishObject(PublishRun& run, CPublishSite& site, size_t pageIn
     p.html = o.GetHtml(u"");
     RestoreLinks(o, smartlinks);
     o.LoadBreakpointData(-1, 0);
-    p.css = ToUtf8(o.GetCSS());
+    p.css = run.css.Of(o.GetCSS());
+    run.breakpointCss.resize(run.breakpoints.size());
     for (size_t i = 0; i < run.breakpoints.size(); ++i) {
         o.LoadBreakpointData(static_cast<int>(i), 0);
-        p.breakpointCss.push_back(ToUtf8(o.GetBreakPointCSS(0, 0, static_cast<int>(i), 0)));
+        p.breakpointCss.push_back(run.breakpointCss[i].Of(o.GetBreakPointCSS(0, 0, static_cast<int>(i), 0)));
     }
-    p.ready = Replace(ToUtf8(o.GetDocumentReadyScript()), "$ID$", p.id);
-    const MenuColours c = ReadMenuColours(o);
+    p.ready = Replace(run.ready.Of(o.GetDocumentReadyScript()), "$ID$", p.id);
+    const MenuColours c = ReadMenuColours(page.objects[static_cast<size_t>(n - 1)]);
     WarnIfUnreadable(c, page.name, static_cast<size_t>(n - 1), std::cerr);
     p.currentEntryCss = CurrentEntryStylesheet(p.id, ColourText(c.textHover), ColourText(c.backgroundHover));
 
@@ -295,7 +321,7 @@ const RegisterHostCommand kPublish{HostCommand{
     {"--folder", "--breakpoints", "--lang", "--dir", "--back-text", "--open-at"}, {}, 2, 2, [](HostContext& c) {
         PageOptions options = PageOptionsFrom(c.args);
         CProject project(c.module);
-        project.Load(c.args.positional[0]);
+        project.Load(c.args.positional[0], true);
         std::vector<int> widths;
         if (c.args.Has("--breakpoints"))
             widths = ParseWidths(c.args.Get("--breakpoints"));

@@ -4,10 +4,11 @@
 
 #include <cstdio>
 
-MenuColours ReadMenuColours(CExtensionObject& object)
+namespace {
+
+MenuColours DecodeColours(const std::vector<BYTE>& settings)
 {
     // The four menu colours follow the font name, its size and a reserved value.
-    const std::vector<BYTE> settings = StoredSettings(object);
     CBorrowedFile file(settings.data(), settings.size());
     CArchive ar(&file, CArchive::load, 256); // a few dozen bytes are read
     CString font;
@@ -15,6 +16,24 @@ MenuColours ReadMenuColours(CExtensionObject& object)
     ar >> font >> size >> reserved >> text >> textHover >> background >> backgroundHover;
     return {static_cast<COLORREF>(text), static_cast<COLORREF>(textHover), static_cast<COLORREF>(background),
             static_cast<COLORREF>(backgroundHover)};
+}
+
+} // namespace
+
+MenuColours ReadMenuColours(const HostObject& object)
+{
+    if (object.loaded.empty())
+        return DecodeColours(StoredSettings(*object.object));
+    // Publishing changes no colour of an object (a breakpoint changes its font size only), so the
+    // bytes it was read from serve. The pages of a site mostly carry the same menu: the colours
+    // of the same bytes are not read again.
+    thread_local std::string last;
+    thread_local MenuColours colours{};
+    if (object.loaded != last) {
+        colours = DecodeColours(StoredSettings(object.loaded));
+        last = object.loaded;
+    }
+    return colours;
 }
 
 std::string ColourText(COLORREF clr)

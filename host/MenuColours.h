@@ -9,7 +9,7 @@
 struct MenuColours {
     COLORREF text, textHover, background, backgroundHover;
 };
-MenuColours ReadMenuColours(CExtensionObject& object);
+MenuColours ReadMenuColours(const HostObject& object);
 
 // "#RRGGBB", as the stylesheet writes colours.
 std::string ColourText(COLORREF clr);

@@ -648,9 +648,8 @@ struct StoredMenu {
 };
 
 // With bMenu false the items are passed over, not kept: only the settings after them are wanted.
-StoredMenu ReadStored(CExtensionObject& o, bool bMenu = true)
+StoredMenu ReadStored(std::basic_string_view<BYTE> bytes, bool bMenu)
 {
-    const std::vector<BYTE>& bytes = Store(o);
     CBorrowedFile file(bytes.data(), bytes.size());
     // A small buffer: one is made for every object of a site, and the bytes are in memory.
     CArchive ar(&file, CArchive::load, 1024);
@@ -684,6 +683,12 @@ StoredMenu ReadStored(CExtensionObject& o, bool bMenu = true)
     return s;
 }
 
+StoredMenu ReadStored(CExtensionObject& o, bool bMenu = true)
+{
+    const std::vector<BYTE>& bytes = Store(o);
+    return ReadStored({bytes.data(), bytes.size()}, bMenu);
+}
+
 } // namespace
 
 Outline ReadObjectMenu(CExtensionObject& o)
@@ -694,6 +699,11 @@ Outline ReadObjectMenu(CExtensionObject& o)
 std::vector<BYTE> StoredSettings(CExtensionObject& o)
 {
     return ReadStored(o, false).rest;
+}
+
+std::vector<BYTE> StoredSettings(std::string_view stored)
+{
+    return ReadStored({reinterpret_cast<const BYTE*>(stored.data()), stored.size()}, false).rest;
 }
 
 void ReplaceObjectMenu(CExtensionObject& o, const Outline& menu)

@@ -41,6 +41,8 @@ bool LooksLikeHtml(std::string_view text);
 Outline ReadObjectMenu(CExtensionObject& object);
 // The object's stored data after its item list: its style settings, in their stored order.
 std::vector<BYTE> StoredSettings(CExtensionObject& object);
+// The same, from the bytes an object was read from.
+std::vector<BYTE> StoredSettings(std::string_view stored);
 // Gives the object `menu` in place of its own, through its stored data: each entry a new item as
 // the editor adds one (its text also kept as the item's text copy, its branch shown unfolded);
 // everything else the object stores stays as it was.

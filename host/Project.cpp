@@ -291,18 +291,60 @@ HostObject CProject::NewObject() const
     CExtensionObject* p = m_factory.CreateExtensionObject();
     if (!p)
         throw HostError{"the module could not create an object"};
-    HostObject o{RECT{0, 0, 100, 48}, ObjectPtr(p, ObjectDeleter{m_factory.DeleteExtensionObject})};
+    HostObject o{RECT{0, 0, 100, 48}, ObjectPtr(p, ObjectDeleter{m_factory.DeleteExtensionObject}), {}};
     o.object->Move(&o.rect);
     return o;
 }
 
-void CProject::Load(const std::string& path)
+namespace {
+
+// The project file read by the archive a piece at a time, into the archive's own buffer.
+class CProjectStream : public CFile {
+public:
+    explicit CProjectStream(const std::string& path)
+    {
+        std::string why;
+        if (!m_reader.Open(path, kMaxProjectBytes, &why))
+            throw HostError{why};
+    }
+    UINT Read(void* lpBuf, UINT nCount) override
+    {
+        std::string why;
+        const long long n = m_reader.Read(lpBuf, nCount, &why);
+        if (n < 0)
+            throw HostError{why};
+        return static_cast<UINT>(n);
+    }
+    ULONGLONG GetLength() const override { return m_reader.Size(); }
+    ULONGLONG GetPosition() const override { return m_reader.Done(); }
+    void Flush() override {}
+    void Close() override {}
+
+private:
+    CRegularFileReader m_reader;
+};
+
+// What the archive reads from a project file in one piece.
+constexpr int kLoadBuffer = 1 << 20;
+
+} // namespace
+
+void CProject::Load(const std::string& path, bool bKeepBytes)
 {
-    std::string bytes, why;
-    if (!TdReadRegularFile(path, kMaxProjectBytes, bytes, &why))
-        throw HostError{why};
-    CBorrowedFile file(bytes.data(), bytes.size());
-    CArchive ar(&file, CArchive::load);
+    // Bytes that are kept are read whole; otherwise they pass through the archive's buffer and
+    // a large project is never held twice.
+    std::string bytes;
+    std::unique_ptr<CFile> pFile;
+    if (bKeepBytes) {
+        std::string why;
+        if (!TdReadRegularFile(path, kMaxProjectBytes, bytes, &why))
+            throw HostError{why};
+        pFile = std::make_unique<CBorrowedFile>(bytes.data(), bytes.size());
+    } else {
+        pFile = std::make_unique<CProjectStream>(path);
+    }
+    CFile& file = *pFile;
+    CArchive ar(&file, CArchive::load, bKeepBytes ? 4096 : kLoadBuffer);
     std::vector<HostPage> loaded;
     try {
         char magic[8];
@@ -328,7 +370,11 @@ void CProject::Load(const std::string& path)
             for (DWORD k = 0; k < nObjects; ++k) {
                 HostObject o = NewObject();
                 ar >> o.rect.left >> o.rect.top >> o.rect.right >> o.rect.bottom;
+                const auto start = static_cast<size_t>(ar.GetOffset());
                 o.object->Serialize(ar);
+                const size_t size = static_cast<size_t>(ar.GetOffset()) - start;
+                if (bKeepBytes && size <= kKeptObjectBytes)
+                    o.loaded.assign(bytes, start, size);
                 o.object->Move(&o.rect);
                 page.objects.push_back(std::move(o));
             }

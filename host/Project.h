@@ -31,6 +31,9 @@ using ObjectPtr = std::unique_ptr<CExtensionObject, ObjectDeleter>;
 struct HostObject {
     RECT rect{0, 0, 100, 48};
     ObjectPtr object;
+    // The bytes the object was read from, when the load was asked to keep them (see
+    // CProject::Load); empty for an object made here.
+    std::string loaded;
 };
 
 struct HostPage {
@@ -69,7 +72,11 @@ constexpr ULONGLONG kMaxProjectBytes = TD_MAX_READ_BYTES;
 class CProject {
 public:
     explicit CProject(const CObjectFactory& factory) : m_factory(factory) {}
-    void Load(const std::string& path);        // throws HostError naming the file and offset
+    // Throws HostError naming the file and offset. With bKeepBytes each object of at most
+    // kKeptObjectBytes keeps the bytes it was read from (HostObject::loaded): a publish reads
+    // settings from them instead of storing each object again.
+    void Load(const std::string& path, bool bKeepBytes = false);
+    static constexpr size_t kKeptObjectBytes = 1 << 20; // a huge menu is stored again instead
     // Writes beside and renames over (see WriteFileAtomically); a command that changes a project
     // it has read saves through CProjectFile, which holds the project's lock. A project larger
     // than kMaxProjectBytes is refused with a HostError and nothing is written.

@@ -3,6 +3,7 @@
 #include "OutputText.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -95,9 +96,17 @@ int CopyMenuFiles(const CMenuItemArray& items, const CStringArray& publishFolder
     const CString strSub = GetPublishSubFolder(publishFolders, u"x.js");
     const CString strScripts = strFolder + (strSub.IsEmpty() ? CString() : strSub + u"/");
     // In a publish the first object writes the two files and the others find them in place:
-    // their folder is made only when one is still to be written.
-    const ResourceFile scripts[] = {FindResourceFile(u"modernizr.custom.js", u"JS", strScripts),
-                                    FindResourceFile(u"jquery.dlmenu.js", u"JS", strScripts)};
+    // their folder is made only when one is still to be written. Every object of a publish asks
+    // for them in the same folder, so they are looked up again only for another folder.
+    static std::mutex mutex;
+    static CString lastScripts;
+    static std::vector<ResourceFile> scripts;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (scripts.empty() || strScripts != lastScripts) {
+        scripts = {FindResourceFile(u"modernizr.custom.js", u"JS", strScripts),
+                   FindResourceFile(u"jquery.dlmenu.js", u"JS", strScripts)};
+        lastScripts = strScripts;
+    }
     bool bFolderMade = false;
     for (const ResourceFile& script : scripts) {
         if (!script.pData || script.IsWritten())

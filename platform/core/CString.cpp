@@ -550,11 +550,18 @@ void CString::AppendUtf8(const WCHAR* pch, size_t n, std::string& out)
     out.resize(nOld + nBytes);
     char* dst = out.data() + nOld;
     for (size_t i = 0; i < n;) {
-        size_t run = AsciiRun(pch + i, n - i);
-        for (size_t k = 0; k < run; ++k)
-            dst[k] = static_cast<char>(pch[i + k]);
-        dst += run;
-        i += run;
+#if defined(__SSE2__)
+        // Plain ASCII narrowed eight units at a time, as it is found.
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        for (; i + 8 <= n; i += 8, dst += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
+        }
+#endif
+        for (; i < n && pch[i] < 0x80; ++i)
+            *dst++ = static_cast<char>(pch[i]);
         if (i == n)
             break;
         const char32_t cp = NextCodePoint(pch, n, i);

@@ -330,7 +330,13 @@ int TdRemoveStaleTemporaries(const std::string& folder, const std::string& name)
     return removed;
 }
 
-bool TdReadRegularFile(const std::string& path, ULONGLONG nLimit, std::string& bytes, std::string* pstrWhy)
+CRegularFileReader::~CRegularFileReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool CRegularFileReader::Open(const std::string& path, ULONGLONG nLimit, std::string* pstrWhy)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -348,31 +354,53 @@ bool TdReadRegularFile(const std::string& path, ULONGLONG nLimit, std::string& b
         ::close(fd);
         return false;
     }
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_path = path;
+    m_nLimit = nLimit;
+    m_nSize = static_cast<ULONGLONG>(st.st_size);
+    m_nDone = 0;
+    return true;
+}
+
+long long CRegularFileReader::Read(void* pBuf, size_t nMax, std::string* pstrWhy)
+{
+    // One byte past the limit shows a file that grew meanwhile beyond it.
+    nMax = static_cast<size_t>(std::min<ULONGLONG>(nMax, m_nLimit + 1 - m_nDone));
+    ssize_t n;
+    while ((n = ::read(m_fd, pBuf, nMax)) < 0 && errno == EINTR) {
+    }
+    if (n < 0) {
+        SetWhy(pstrWhy, "cannot read '" + m_path + "': " + std::strerror(errno));
+        return -1;
+    }
+    m_nDone += static_cast<ULONGLONG>(n);
+    if (m_nDone > m_nLimit) {
+        SetWhy(pstrWhy, TooLarge(m_path, m_nLimit, m_nLimit, true));
+        return -1;
+    }
+    return n;
+}
+
+bool TdReadRegularFile(const std::string& path, ULONGLONG nLimit, std::string& bytes, std::string* pstrWhy)
+{
+    CRegularFileReader reader;
+    if (!reader.Open(path, nLimit, pstrWhy))
+        return false;
     // One read of the known size; one byte more shows the end, or that the file grew meanwhile.
-    std::string data(static_cast<size_t>(st.st_size) + 1, '\0');
+    std::string data(static_cast<size_t>(reader.Size()) + 1, '\0');
     size_t done = 0;
     for (;;) {
-        if (done == data.size()) {
-            if (done > nLimit) {
-                SetWhy(pstrWhy, TooLarge(path, nLimit, nLimit, true));
-                ::close(fd);
-                return false;
-            }
+        if (done == data.size())
             data.resize(static_cast<size_t>(std::min<ULONGLONG>(nLimit + 1, data.size() * 2)));
-        }
-        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            SetWhy(pstrWhy, "cannot read '" + path + "': " + std::strerror(errno));
-            ::close(fd);
+        const long long n = reader.Read(data.data() + done, data.size() - done, pstrWhy);
+        if (n < 0)
             return false;
-        }
         if (n == 0)
             break;
         done += static_cast<size_t>(n);
     }
-    ::close(fd);
     data.resize(done);
     bytes.swap(data);
     return true;

@@ -23,6 +23,26 @@ constexpr ULONGLONG TD_MAX_READ_BYTES = 64ull << 20;
 // device or a socket is refused, and opening never blocks. On failure bytes is left alone and
 // *pstrWhy (when given) holds a sentence naming the file.
 TDAPI bool TdReadRegularFile(const std::string& path, ULONGLONG nLimit, std::string& bytes, std::string* pstrWhy);
+// The same read a piece at a time, for a reader that takes the bytes as they come (a project
+// read by an archive), so that the whole file is never held. Open makes the checks above; Read
+// gives what follows, 0 at the end, and fails (-1) once more than nLimit bytes have come. On
+// failure *pstrWhy holds the sentence TdReadRegularFile would give.
+class TDAPI CRegularFileReader {
+public:
+    CRegularFileReader() = default;
+    ~CRegularFileReader();
+    CRegularFileReader(const CRegularFileReader&) = delete;
+    CRegularFileReader& operator=(const CRegularFileReader&) = delete;
+    bool Open(const std::string& path, ULONGLONG nLimit, std::string* pstrWhy);
+    long long Read(void* pBuf, size_t nMax, std::string* pstrWhy);
+    ULONGLONG Size() const { return m_nSize; } // as it was when opened
+    ULONGLONG Done() const { return m_nDone; }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+    ULONGLONG m_nLimit = 0, m_nSize = 0, m_nDone = 0;
+};
 // The same checks without reading, for a reader that opens the file itself (the settings store);
 // a missing file passes, since such a reader starts empty.
 TDAPI bool TdCheckRegularFile(const std::string& path, ULONGLONG nLimit, std::string* pstrWhy);

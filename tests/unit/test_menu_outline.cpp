@@ -141,6 +141,14 @@ TEST(MenuOutline, SettingsAreFoundAfterTextsOfEveryLengthForm)
         item.m_arrChildren.AddNew().m_strTarget = CString(u'z', n);
         EXPECT_EQ(StoredSettings(o), settings) << n;
         ASSERT_EQ(ReadObjectMenu(o).size(), 2u) << n;
+        // The same from the bytes the object would be read from, as a publish reads them.
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        o.Serialize(ar);
+        ar.Close();
+        const std::vector<BYTE>& bytes = file.Data();
+        EXPECT_EQ(StoredSettings(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())), settings)
+            << n;
     }
 }
 
