@@ -7,7 +7,9 @@ HOST=$1
 "$HOST" new "$T/p.tdp" --pages index,about >/dev/null
 check "new writes a project" '[ -s "$T/p.tdp" ] && [ "$(head -c 8 "$T/p.tdp")" = TDPROJ01 ]'
 check "new refuses to replace a project" '! "$HOST" new "$T/p.tdp" 2>/dev/null'
-check "a page name with a folder is refused" '! "$HOST" new "$T/bad.tdp" --pages "../x" 2>/dev/null && [ ! -e "$T/bad.tdp" ]'
+for name in ../x . ..; do
+  check "the page name '$name' is refused" '! "$HOST" new "$T/bad.tdp" --pages "$name" 2>/dev/null && [ ! -e "$T/bad.tdp" ]'
+done
 
 "$HOST" get "$T/p.tdp" html --page about > "$T/about.html"
 check "get html starts with the wrapper" 'head -c 40 "$T/about.html" | grep -q "^<div id=\"\$ID\$\" class=\"dl-menuwrapper\">"'

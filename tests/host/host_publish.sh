@@ -71,7 +71,9 @@ check "each breakpoint has its media rule, the narrower last" \
   '[ "$(tr "\n" "|" < "$T/sizes")" = "main: 13px;|@media (max-width: 768px): 11px;|@media (max-width: 480px): 21px;|" ]'
 check "a folder entry leading outside the site is refused" \
   '! "$HOST" publish "$T/f.tdp" "$T/x1" --folder "js|../up" 2>"$T/err" && grep -q "outside" "$T/err" && [ ! -e "$T/up" ]'
-check "bad breakpoint widths are refused" '! "$HOST" publish "$T/f.tdp" "$T/x2" --breakpoints 480,wide 2>/dev/null'
+for widths in 480,wide 0,480 480,-1; do
+  check "the breakpoint widths $widths are refused" '! "$HOST" publish "$T/f.tdp" "$T/x2" --breakpoints $widths 2>/dev/null'
+done
 
 # ---- two menus on one page ----
 "$HOST" new "$T/two.tdp" --pages index --objects 2 >/dev/null

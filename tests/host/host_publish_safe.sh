@@ -63,6 +63,11 @@ check "a sub-folder linked to a folder inside the site is followed" \
 mkdir "$T/s4"
 ln -s "$T/s4/nowhere" "$T/s4/docs"
 check "a sub-folder link that leads nowhere is refused" '! "$HOST" publish "$T/p.tdp" "$T/s4" "${F[@]}" 2>&1 | grep -q "^open" && [ ! -e "$T/s4/nowhere" ]'
+# Beside the site under a longer name that begins with the site's: still outside it.
+mkdir -p "$T/s5" "$T/s5-other"
+ln -s "$T/s5-other" "$T/s5/scripts"
+check "a sub-folder linked to a folder whose name begins with the site's is refused" \
+  '! "$HOST" publish "$T/p.tdp" "$T/s5" "${F[@]}" >/dev/null 2>&1 && [ -z "$(ls -A "$T/s5-other")" ]'
 
 # ---- a file-size limit under the module's writes ----
 out=$( (ulimit -f 8; "$HOST" publish "$T/p.tdp" "$T/lim" "${F[@]}") 2>&1); rc=$?

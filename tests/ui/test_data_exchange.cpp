@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -31,6 +32,8 @@ TEST(Dialog, NonIntegerStopsTheExchangeAtThatEdit)
             // The dialog stays, the focus is on the refused edit, the rest was not exchanged.
             EXPECT_TRUE(w->isVisible());
             EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Control(w, 11); }));
+            // All of it selected, so that what is typed next replaces it.
+            EXPECT_EQ(ControlAs<QLineEdit>(w, 11)->selectedText(), QString::fromUtf8(text));
             EXPECT_FALSE(dlg.m_bDdxAfterCount);
             Type(w, 11, QStringLiteral(" -7 "));
             Key(w, Qt::Key_Return);
@@ -92,6 +95,7 @@ TEST(Dialog, IntegerExchangeAtTheEndsOfItsRange)
         {false, "-2147483648", true, INT_MIN},    {false, "-2147483649", false, 0},
         {true, "4294967295", true, UINT_MAX},     {true, "4294967296", false, 0},
         {true, "0", true, 0},                     {true, "-1", false, 0},
+        {false, " +12 ", true, 12},              {true, "+12", true, 12},
         {false, "99999999999999999999", false, 0}, {true, "99999999999999999999", false, 0},
     };
     for (const auto& c : cases) {
@@ -122,4 +126,27 @@ TEST(Dialog, IntegerExchangeAtTheEndsOfItsRange)
                                                       : QStringLiteral("Please enter an integer.")));
         }
     }
+}
+
+// A drop-down's text: an entry matched without regard to case is selected and the text kept as
+// given; a text the list does not hold leaves no entry selected under it.
+TEST(Dialog, ComboTextSelectsItsEntryOrNone)
+{
+    CTestDialog dlg;
+    OnNextModal([&](QWidget* w) {
+        auto* combo = ControlAs<QComboBox>(w, 14);
+        EXPECT_EQ(combo->currentIndex(), 1);
+        const struct {
+            const char16_t* text;
+            int index;
+        } cases[] = {{u"_BLANK", 0}, {u"main", -1}, {u"_self", 1}, {u"", -1}};
+        for (const auto& c : cases) {
+            dlg.m_strTarget = c.text;
+            dlg.UpdateData(FALSE);
+            EXPECT_EQ(combo->currentIndex(), c.index) << QString::fromUtf16(c.text).toStdString();
+            EXPECT_EQ(combo->currentText(), QString::fromUtf16(c.text));
+        }
+        Key(w, Qt::Key_Escape);
+    });
+    dlg.DoModal();
 }

@@ -309,6 +309,8 @@ TEST(GeneralPage, AddDeleteAndTheirKeys)
         {"A B", "B", [](PageRun& p) { AnswerLinkDialog(); Key(p.tree, Qt::Key_Insert); }, "A B(Item1)"},
         {"A B(x) C", "B", [](PageRun& p) { Click(p.window, IDC_DELETE); }, "A C"},
         {"A B(x) C", "x", [](PageRun& p) { Key(p.tree, Qt::Key_Delete); }, "A B C"},
+        // The selection goes on to the next entry, so a second Delete takes that one.
+        {"A B C", "B", [](PageRun& p) { Key(p.tree, Qt::Key_Delete); Key(p.tree, Qt::Key_Delete); }, "A"},
         {"A B", "", [](PageRun& p) { Click(p.window, IDC_DELETE); }, "A B"},
     };
     for (auto& c : cases) {
@@ -369,7 +371,7 @@ TEST(GeneralPage, AddAndEditThroughTheLinkDialog)
     for (auto& c : cases) {
         PageRun r;
         r.page.m_pSiteTree = &site;
-        std::string opened;
+        std::string opened, shown;
         r.Run("A B(x)", [&](PageRun& p) {
             if (*c.select)
                 p.Select(c.select);
@@ -380,9 +382,11 @@ TEST(GeneralPage, AddAndEditThroughTheLinkDialog)
                 Click(d, c.button);
             });
             c.open(p);
+            shown = p.Shown();
         });
         EXPECT_EQ(opened, c.opened) << c.name;
         EXPECT_EQ(r.Stored(), c.want) << c.name;
+        EXPECT_EQ(shown, Texts(c.want)) << c.name << ": the tree shows what OK stores";
     }
 }
 

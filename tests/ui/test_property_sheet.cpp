@@ -263,6 +263,21 @@ TEST(PropertySheet, PageShownAgainShowsItsExchangedValue)
     EXPECT_EQ(s.numbers.m_nValue, 12);
 }
 
+TEST(PropertySheet, ApplyShowsTheExchangedValue)
+{
+    Sheet s;
+    s.sheet.m_psh.dwFlags &= ~PSH_NOAPPLYNOW;
+    QString shown;
+    EXPECT_EQ(s.Run([&](QWidget* w) {
+        Type(w, 30, " 012");
+        Click(w, ID_APPLY_NOW);
+        shown = ControlAs<QLineEdit>(w, 30)->text();
+        Click(w, IDOK);
+    }), IDOK);
+    EXPECT_EQ(shown, QStringLiteral("12"));
+    EXPECT_EQ(s.numbers.m_nValue, 12);
+}
+
 class CRefusingPage : public CTextPage {
 public:
     bool m_bRefuse = true;

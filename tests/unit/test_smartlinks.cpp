@@ -66,6 +66,10 @@ TEST(Smartlinks, ResolvesEachAction)
         {"smartlink://parent", 2, Nested(true), "./index.html"},
         {"smartlink://child", 2, Nested(true), "./team.html"},
         {"smartlink://child", 2, Nested(false), "./index.html"},
+        {"smartlink://child", 0,
+         "<site><page url=\"./up.html\" current_page=\"true\"><folder><page url=\"./first.html\"/></folder>"
+         "<page url=\"./second.html\"/></page></site>",
+         "./first.html"},
         {"smartlink://parent", 2, "<site><page url=\"./up.html\"><folder><page current_page=\"true\"/></folder></page></site>",
          "./up.html"},
         // A site without a current page.
