@@ -7,15 +7,6 @@ namespace tdtest {
 
 namespace {
 
-const char kTreeDialog[] = R"(DIALOG 160 120
-CAPTION "Tree"
-FONT 8 "MS Sans Serif"
-STYLE WS_POPUP WS_CAPTION WS_SYSMENU WS_THICKFRAME
-CONTROL 20 SysTreeView32 "" 5 5 150 90 WS_BORDER WS_TABSTOP TVS_HASBUTTONS TVS_HASLINES TVS_SHOWSELALWAYS
-CONTROL 1  BUTTON "OK" 50 100 50 14 BS_DEFPUSHBUTTON WS_TABSTOP
-CONTROL 2  BUTTON "Cancel" 105 100 50 14 WS_TABSTOP
-)";
-
 // A label and a button share a mnemonic.
 const char kKeysDialog[] = R"(DIALOG 160 60
 CAPTION "Keys"
@@ -30,7 +21,6 @@ CONTROL 2 BUTTON "Cancel" 100 40 50 14 WS_TABSTOP
 
 const TdResourceEntry kTestResources[] = {
     {5, nullptr, 900, nullptr, reinterpret_cast<const BYTE*>(kTestDialog), sizeof kTestDialog - 1},
-    {5, nullptr, 901, nullptr, reinterpret_cast<const BYTE*>(kTreeDialog), sizeof kTreeDialog - 1},
     {5, nullptr, 905, nullptr, reinterpret_cast<const BYTE*>(kKeysDialog), sizeof kKeysDialog - 1},
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the window library's tests share: templates of every control kind (900), a tree (901,
-// for the tree tests) and shared mnemonics (905), found through the resource chain like the
-// module's own, and a dialog that writes down what reaches it.
+// What the window library's tests share: templates of every control kind (900) and shared
+// mnemonics (905), found through the resource chain like the module's own, and a dialog that
+// writes down what reaches it.
 #include "UiTest.h"
 
 #include <QComboBox>
