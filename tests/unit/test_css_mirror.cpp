@@ -1,5 +1,5 @@
 // Declarations turned for a right-to-left page.
-#include "../../host/CssMirror.h"
+#include "host/CssMirror.h"
 
 #include <gtest/gtest.h>
 

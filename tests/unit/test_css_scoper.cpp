@@ -1,7 +1,7 @@
 // Each menu's stylesheet kept to its own menu: rules nested under its id, keyframes renamed,
 // strings and brackets read as a browser reads them, nothing left open after a statement.
-#include "../../host/CssMirror.h"
-#include "../../host/CssScoper.h"
+#include "host/CssMirror.h"
+#include "host/CssScoper.h"
 #include "SitewrightExtension.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Strings and comments read as a browser reads them, and what a piece leaves open closed after it.
-#include "../../host/CssTokens.h"
+#include "host/CssTokens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The menu as an outline and from an HTML page: levels and fields read and written, faults named
 // by line, and the lists that pages made the usual ways hold.
-#include "../../host/MenuOutline.h"
+#include "host/MenuOutline.h"
 #include "SitewrightExtension.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
 // The host's own rules for every menu of the page.
-#include "../../host/PageStyle.h"
+#include "host/PageStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Texts written into the page where markup or a script reads them: none can end what holds it.
-#include "../../host/PageText.h"
+#include "host/PageText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Smartlinks at publish: every action, in the host's flat site and in a nested one, at the
 // ends of the page order, and the addresses that are not smartlinks the host knows.
-#include "../../host/Smartlinks.h"
+#include "host/Smartlinks.h"
 
 #include <gtest/gtest.h>
 
