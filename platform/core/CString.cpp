@@ -502,17 +502,23 @@ bool CString::TryFromUtf8(std::string_view s, CString& out, size_t* pnBadOffset)
 
 namespace {
 
+#if defined(__SSE2__)
+// The eight units at pch, and whether all of them are below 0x80.
+bool EightAscii(const WCHAR* pch, __m128i& v)
+{
+    v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch));
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
 // Units up to the first one above 0x7F, eight at a time.
 size_t AsciiRun(const WCHAR* pch, size_t n)
 {
     size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xFFFF)
-            break;
-    }
+    for (__m128i v; i + 8 <= n && EightAscii(pch + i, v);)
+        i += 8;
 #endif
     while (i < n && pch[i] < 0x80)
         ++i;
@@ -552,13 +558,8 @@ void CString::AppendUtf8(const WCHAR* pch, size_t n, std::string& out)
     for (size_t i = 0; i < n;) {
 #if defined(__SSE2__)
         // Plain ASCII narrowed eight units at a time, as it is found.
-        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-        for (; i + 8 <= n; i += 8, dst += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xFFFF)
-                break;
+        for (__m128i v; i + 8 <= n && EightAscii(pch + i, v); i += 8, dst += 8)
             _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
-        }
 #endif
         for (; i < n && pch[i] < 0x80; ++i)
             *dst++ = static_cast<char>(pch[i]);
