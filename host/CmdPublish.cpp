@@ -18,6 +18,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <unordered_set>
 #include <unistd.h>
 
 namespace {
@@ -131,6 +132,7 @@ struct PublishRun {
     size_t objectIndex = 0;
     CScopedStyles styles;
     bool bJQueryCopied = false;
+    std::unordered_set<std::string> present; // the publish folder's entries when it began
     CUtf8Memo header, css, ready;
     std::vector<CUtf8Memo> breakpointCss; // by breakpoint index
 };
@@ -173,15 +175,19 @@ void DecideFiles(PublishRun& run)
 }
 
 // What a publish killed part-way left behind in the folders this one writes.
-void RemoveStaleTemporaries(const PublishRun& run)
+void RemoveStaleTemporaries(PublishRun& run)
 {
     std::vector<std::string> written{TdPlainPath(run.base), TdPlainPath(run.folder + run.scriptSub)};
     for (const auto& [dest, w] : run.winner)
         written.push_back(TdPlainPath(dest.substr(0, dest.rfind('/') + 1)));
     std::sort(written.begin(), written.end());
     written.erase(std::unique(written.begin(), written.end()), written.end());
-    for (const std::string& f : written)
-        TdRemoveStaleTemporaries(f);
+    const std::string base = TdPlainPath(run.base);
+    for (const std::string& f : written) {
+        std::vector<std::string> entries;
+        TdRemoveStaleTemporaries(f, std::string(), f == base ? &entries : nullptr);
+        run.present.insert(entries.begin(), entries.end());
+    }
 }
 
 // The object's part of its page, the n-th of the page; its files are copied on the way.
@@ -265,7 +271,8 @@ void PublishPage(PublishRun& run, CPublishSite& site, size_t pageIndex)
 
     const std::string path = run.folder + page.name + ".html";
     CReplacingFile file;
-    if (!file.Create(path))
+    // A page the folder did not have when the publish began has no permissions to keep.
+    if (!file.Create(path, run.present.count(page.name + ".html") ? 0 : CReplacingFile::absent))
         PageFailed(path);
     CPageWriter writer(file, path);
     WritePage(writer, page, scripts, headers, published, run.breakpoints, run.options, run.styles);

@@ -97,24 +97,32 @@ int CopyMenuFiles(const CMenuItemArray& items, const CStringArray& publishFolder
     const CString strScripts = strFolder + (strSub.IsEmpty() ? CString() : strSub + u"/");
     // In a publish the first object writes the two files and the others find them in place:
     // their folder is made only when one is still to be written. Every object of a publish asks
-    // for them in the same folder, so they are looked up again only for another folder.
+    // for them in the same folder, so they are looked up again only for another folder, and once
+    // found in place they are not looked for again in the same record (the same publish).
     static std::mutex mutex;
     static CString lastScripts;
     static std::vector<ResourceFile> scripts;
+    static unsigned long long inPlaceFor = 0; // the write record they were found in place in
     const std::lock_guard<std::mutex> lock(mutex);
     if (scripts.empty() || strScripts != lastScripts) {
         scripts = {FindResourceFile(u"modernizr.custom.js", u"JS", strScripts),
                    FindResourceFile(u"jquery.dlmenu.js", u"JS", strScripts)};
         lastScripts = strScripts;
+        inPlaceFor = 0;
     }
-    bool bFolderMade = false;
-    for (const ResourceFile& script : scripts) {
-        if (!script.pData || script.IsWritten())
-            continue;
-        if (!bFolderMade)
-            CreateFolderPath(strFolder + strSub);
-        bFolderMade = true;
-        script.Write();
+    const unsigned long long record = TdWriteRecordId();
+    if (record == 0 || record != inPlaceFor) {
+        bool bFolderMade = false, bAllInPlace = true;
+        for (const ResourceFile& script : scripts) {
+            if (!script.pData || script.IsWritten())
+                continue;
+            if (!bFolderMade)
+                CreateFolderPath(strFolder + strSub);
+            bFolderMade = true;
+            script.Write();
+            bAllInPlace = bAllInPlace && script.IsWritten();
+        }
+        inPlaceFor = bAllInPlace ? record : 0;
     }
     CopyEachLinkedFileOnce(items, publishFolders, strFolder);
     return 1; // failures are skipped, never reported

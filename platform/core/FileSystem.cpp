@@ -1,6 +1,7 @@
 #include "FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -150,24 +152,35 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// A short random text for a temporary file's name.
+unsigned long long RandomSeed()
+{
+    unsigned long long seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed))
+        seed = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+               static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return seed;
+}
+
+std::atomic<unsigned long long> g_nameState = [] {
+    // A forked child starts a sequence of its own rather than repeating its parent's.
+    ::pthread_atfork(nullptr, nullptr, [] { g_nameState = RandomSeed(); });
+    return RandomSeed();
+}();
+
+// A short random text for a temporary file's name. The kernel's randomness seeds the sequence
+// once: a publish names thousands of files, and O_EXCL decides anyway.
 std::string RandomName()
 {
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[8];
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-        // Only a uniqueness hint: O_EXCL decides.
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        unsigned long long v =
-            static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<unsigned long long>(now);
-        for (auto& b : bytes) {
-            b = static_cast<unsigned char>(v);
-            v = v * 6364136223846793005ull + 1442695040888963407ull;
-        }
+    unsigned long long v = g_nameState.fetch_add(0x9E3779B97F4A7C15ull);
+    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+    v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+    v ^= v >> 31;
+    std::string s(8, ' ');
+    for (char& ch : s) {
+        ch = kChars[v % (sizeof kChars - 1)];
+        v /= sizeof kChars - 1;
     }
-    std::string s;
-    for (unsigned char b : bytes)
-        s += kChars[b % (sizeof kChars - 1)];
     return s;
 }
 
@@ -200,6 +213,8 @@ struct WrittenFile {
 struct WriteRecord {
     std::mutex mutex;
     bool open = false;
+    unsigned long long id = 0; // of the record open now, or of the last one
+
     std::unordered_map<std::string, WrittenFile> files;
 };
 
@@ -252,6 +267,7 @@ void TdOpenWriteRecord()
     WriteRecord& r = Record();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.open = true;
+    ++r.id;
     r.files.clear();
 }
 
@@ -261,6 +277,13 @@ void TdCloseWriteRecord()
     std::lock_guard<std::mutex> lock(r.mutex);
     r.open = false;
     r.files.clear();
+}
+
+unsigned long long TdWriteRecordId()
+{
+    WriteRecord& r = Record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.open ? r.id : 0;
 }
 
 bool TdRecordHolds(const std::string& path, std::string* pstrSource)
@@ -303,7 +326,7 @@ std::string TdFileSourceKey(const std::string& path)
     return "copy " + KeyOf(st);
 }
 
-int TdRemoveStaleTemporaries(const std::string& folder, const std::string& name)
+int TdRemoveStaleTemporaries(const std::string& folder, const std::string& name, std::vector<std::string>* pEntries)
 {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
@@ -313,6 +336,8 @@ int TdRemoveStaleTemporaries(const std::string& folder, const std::string& name)
     int removed = 0;
     while (const dirent* e = ::readdir(dir)) {
         const std::string entry = e->d_name;
+        if (pEntries)
+            pEntries->push_back(entry);
         if (!IsTemporaryName(entry, name))
             continue;
         const std::string path = (folder.empty() ? std::string() : folder + "/") + entry;
@@ -423,7 +448,7 @@ CReplacingFile::~CReplacingFile()
     Abort();
 }
 
-bool CReplacingFile::Create(const std::string& path)
+bool CReplacingFile::Create(const std::string& path, unsigned nFlags)
 {
     Abort();
     m_bReplaced = false;
@@ -435,7 +460,7 @@ bool CReplacingFile::Create(const std::string& path)
         return false;
     }
     struct stat old{};
-    const bool bOld = ::lstat(path.c_str(), &old) == 0;
+    const bool bOld = !(nFlags & absent) && ::lstat(path.c_str(), &old) == 0;
     if (bOld && S_ISDIR(old.st_mode)) {
         errno = EISDIR;
         return false;

@@ -3,6 +3,7 @@
 #include "CString.h"
 
 #include <string>
+#include <vector>
 
 // Both separators of the original platform name folders here; UTF-8 on disk.
 TDAPI std::string TdNativePath(const CString& path);
@@ -56,13 +57,15 @@ class TDAPI CReplacingFile {
 public:
     static constexpr unsigned durable = 1;   // sync the file before the rename and the folder after it
     static constexpr unsigned noReplace = 2; // fail with EEXIST if the target exists by then
+    // To Create: the caller knows nothing stands at the path, so there are no permissions to keep.
+    static constexpr unsigned absent = 4;
     CReplacingFile() = default;
     ~CReplacingFile(); // removes the temporary file unless committed
     CReplacingFile(const CReplacingFile&) = delete;
     CReplacingFile& operator=(const CReplacingFile&) = delete;
 
     // Each returns false with errno set; after a failure of Write or Commit the temporary file is gone.
-    bool Create(const std::string& path);
+    bool Create(const std::string& path, unsigned nFlags = 0);
     bool Write(const void* pData, size_t nSize);
     bool Commit(unsigned nFlags = 0);
     void Abort();
@@ -91,6 +94,8 @@ private:
 // system cannot tell: inode numbers are reused as soon as a rename frees one.
 TDAPI void TdOpenWriteRecord();
 TDAPI void TdCloseWriteRecord();
+// Which record is open, different for each record this process opens; 0 while none is.
+TDAPI unsigned long long TdWriteRecordId();
 // Whether the record holds the file now at path (a file since replaced by another does not
 // count); *pstrSource gets the source it was noted with.
 TDAPI bool TdRecordHolds(const std::string& path, std::string* pstrSource = nullptr);
@@ -107,8 +112,9 @@ TDAPI std::string TdPlainPath(const std::string& path);
 // Removes what writers killed part-way left in folder: regular files named as CReplacingFile
 // names its temporary files (".NAME.XXXXXXXX.tmp"; NAME as given, or any when empty), last
 // changed before this process started and not locked by a writer still running. Returns how
-// many were removed.
-TDAPI int TdRemoveStaleTemporaries(const std::string& folder, const std::string& name = std::string());
+// many were removed; *pEntries gets the name of every entry the folder had.
+TDAPI int TdRemoveStaleTemporaries(const std::string& folder, const std::string& name = std::string(),
+                                   std::vector<std::string>* pEntries = nullptr);
 
 constexpr int _MAX_DRIVE = 3;
 constexpr int _MAX_DIR = 256;

@@ -132,6 +132,35 @@ TEST_F(Publish, ScriptFilesGoIntoThePublishFolder)
     EXPECT_EQ(Slurp(out / "jquery.dlmenu.js"), Bytes(g_resDlmenu, g_resDlmenuSize));
 }
 
+// While the host keeps its record of one publish, the first object writes the script files and
+// the others leave them; the next publish writes them again.
+TEST_F(Publish, ScriptFilesAreWrittenOncePerWriteRecord)
+{
+    struct Record {
+        Record() { TdOpenWriteRecord(); }
+        ~Record() { TdCloseWriteRecord(); }
+    };
+    const auto inode = [&] {
+        struct stat st{};
+        return ::stat((out / "jquery.dlmenu.js").c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    CSitewrightExtension a, b;
+    {
+        const Record record;
+        EXPECT_EQ(a.CopyFiles(OutFolder(), u""), 1);
+        const auto first = inode();
+        ASSERT_NE(first, 0u);
+        EXPECT_EQ(b.CopyFiles(OutFolder(), u""), 1);
+        EXPECT_EQ(inode(), first);
+    }
+    Spit(out / "jquery.dlmenu.js", "stale");
+    {
+        const Record record;
+        EXPECT_EQ(b.CopyFiles(OutFolder(), u""), 1);
+        EXPECT_EQ(Slurp(out / "jquery.dlmenu.js"), Bytes(g_resDlmenu, g_resDlmenuSize));
+    }
+}
+
 TEST_F(Publish, LaterFolderEntryWinsInLowerCase)
 {
     CSitewrightExtension o;
