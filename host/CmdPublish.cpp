@@ -4,6 +4,7 @@
 #include "LinkedFiles.h"
 #include "MenuColours.h"
 #include "PageText.h"
+#include "PageQueue.h"
 #include "PageWriter.h"
 #include "PublishFolder.h"
 #include "PublishSite.h"
@@ -134,6 +135,7 @@ struct PublishRun {
     bool bJQueryCopied = false;
     std::unordered_set<std::string> present; // the publish folder's entries when it began
     CUtf8Memo header, css, ready;
+    std::ostringstream notes; // what the page being built tells, logged before it is written
     std::vector<CUtf8Memo> breakpointCss; // by breakpoint index
 };
 
@@ -233,7 +235,7 @@ PublishedObject PublishObject(PublishRun& run, CPublishSite& site, size_t pageIn
                             name + (::access(path.c_str(), F_OK) == 0 ? " was not replaced" : " is missing")};
     }
     CheckLinkedFiles(run.linked, run.winner, run.objectIndex ? run.linkedEnd[run.objectIndex - 1] : 0,
-                     run.linkedEnd[run.objectIndex], run.log);
+                     run.linkedEnd[run.objectIndex], run.notes);
     ++run.objectIndex;
     return p;
 }
@@ -245,7 +247,7 @@ std::vector<std::string> PageScripts(PublishRun& run, const HostPage& page, cons
     for (int i = 0; i < resources.GetSize(); ++i) {
         std::string name = ToUtf8(resources[i]);
         if (name != kJQueryName) {
-            run.log << "note: the page " << page.name << " asks for " << name << ", which this host does not supply\n";
+            run.notes << "note: the page " << page.name << " asks for " << name << ", which this host does not supply\n";
             continue;
         }
         if (!run.bJQueryCopied) {
@@ -258,7 +260,7 @@ std::vector<std::string> PageScripts(PublishRun& run, const HostPage& page, cons
     return scripts;
 }
 
-void PublishPage(PublishRun& run, CPublishSite& site, size_t pageIndex)
+void PublishPage(PublishRun& run, CPublishSite& site, CPageQueue& queue, size_t pageIndex)
 {
     HostPage& page = run.project.pages[pageIndex];
     std::vector<std::string> headers;
@@ -269,16 +271,15 @@ void PublishPage(PublishRun& run, CPublishSite& site, size_t pageIndex)
         published.push_back(PublishObject(run, site, pageIndex, *ho.object, ++n, headers, resources, fonts));
     const std::vector<std::string> scripts = PageScripts(run, page, resources);
 
-    const std::string path = run.folder + page.name + ".html";
-    CReplacingFile file;
     // A page the folder did not have when the publish began has no permissions to keep.
-    if (!file.Create(path, run.present.count(page.name + ".html") ? 0 : CReplacingFile::absent))
-        PageFailed(path);
-    CPageWriter writer(file, path);
-    WritePage(writer, page, scripts, headers, published, run.breakpoints, run.options, run.styles);
-    if (!file.Commit())
-        PageFailed(path);
-    run.log << "wrote " << path << "\n";
+    const unsigned flags = run.present.count(page.name + ".html") ? 0 : CReplacingFile::absent;
+    queue.Begin(run.folder + page.name + ".html", flags, run.notes.str());
+    run.notes.str(std::string());
+    {
+        CPageWriter writer(queue);
+        WritePage(writer, page, scripts, headers, published, run.breakpoints, run.options, run.styles);
+    }
+    queue.End();
 }
 
 PageOptions PageOptionsFrom(const Args& args)
@@ -378,8 +379,20 @@ int PublishProject(CProject& project, const std::string& outDir, const std::vect
 
     const CWriteRecordScope record;
     CPublishSite site([&] { return SiteStructure(project, std::string()); });
-    for (size_t pageIndex = 0; pageIndex < project.pages.size(); ++pageIndex)
-        PublishPage(run, site, pageIndex);
+    CPageQueue queue(log); // the log is the queue's until it is finished
+    try {
+        for (size_t pageIndex = 0; pageIndex < project.pages.size(); ++pageIndex)
+            PublishPage(run, site, queue, pageIndex);
+        queue.Finish();
+    } catch (...) {
+        // The pages handed over are written whole, as when each was written in turn; what
+        // the page that failed had noted is told, unless a page before it failed.
+        const bool bWriteFailed = queue.Failed();
+        queue.Stop();
+        if (!bWriteFailed)
+            log << run.notes.str();
+        throw;
+    }
     return 0;
 }
 

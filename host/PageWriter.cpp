@@ -29,9 +29,9 @@ const WCHAR* FindDollar(const WCHAR* p, const WCHAR* end)
 
 } // namespace
 
-[[noreturn]] void PageFailed(const std::string& path)
+[[noreturn]] void PageFailed(const std::string& path, int err)
 {
-    throw HostError{"cannot write '" + path + "': " + std::strerror(errno) + " (a file there before is unchanged)"};
+    throw HostError{"cannot write '" + path + "': " + std::strerror(err) + " (a file there before is unchanged)"};
 }
 
 void CPageWriter::PutModuleText(const CString& text, const std::string& id)
@@ -60,9 +60,10 @@ void CPageWriter::PutModuleText(const CString& text, const std::string& id)
 
 void CPageWriter::Flush()
 {
-    if (!m_file.Write(m_buf.data(), m_buf.size()))
-        PageFailed(m_path);
-    m_buf.clear();
+    if (m_buf.empty())
+        return;
+    m_queue.Put(std::move(m_buf));
+    m_buf = m_queue.TakeBuffer();
 }
 
 const std::string& CScopedStyles::Scoped(const std::string& css, const std::string& id, bool rtl)

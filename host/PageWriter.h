@@ -1,7 +1,10 @@
 #pragma once
 // The published page around the objects' output, handed to its file a piece at a time.
 #include "Project.h"
+#include "PageQueue.h"
 #include "PageStyle.h"
+
+#include <cerrno>
 
 #include <map>
 #include <string>
@@ -19,17 +22,17 @@ struct PublishedObject {
     std::string currentEntryCss; // the mark of the current page's entry
 };
 
-// Throws the HostError of a page that could not be written.
-[[noreturn]] void PageFailed(const std::string& path);
+// Throws the HostError of a page that could not be written, for the cause err.
+[[noreturn]] void PageFailed(const std::string& path, int err = errno);
 
-// Hands the page to its file a piece at a time, so that a page of any size costs one small
-// buffer beside the module's own text. The file takes the page's place only when complete.
+// Hands the page to the queue that writes it a piece at a time, so that a page of any size
+// costs a few buffers beside the module's own text.
 class CPageWriter {
 public:
-    CPageWriter(CReplacingFile& file, const std::string& path) : m_file(file), m_path(path)
-    {
-        m_buf.reserve(kPiece + 4 * kUnits);
-    }
+    explicit CPageWriter(CPageQueue& queue) : m_queue(queue), m_buf(queue.TakeBuffer()) {}
+    ~CPageWriter() { m_queue.GiveBack(std::move(m_buf)); }
+    CPageWriter(const CPageWriter&) = delete;
+    CPageWriter& operator=(const CPageWriter&) = delete;
     CPageWriter& operator+=(std::string_view s)
     {
         m_buf.append(s);
@@ -45,8 +48,7 @@ public:
 private:
     static constexpr size_t kPiece = 1 << 20;
     static constexpr size_t kUnits = 1 << 16;
-    CReplacingFile& m_file;
-    const std::string& m_path;
+    CPageQueue& m_queue;
     std::string m_buf;
 };
 

@@ -152,6 +152,13 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// Whether an unnamed file can be given its name: by its handle's entry in /proc.
+bool CanLinkUnnamed()
+{
+    static const bool bCan = ::access("/proc/self/fd", X_OK) == 0;
+    return bCan;
+}
+
 unsigned long long RandomSeed()
 {
     unsigned long long seed = 0;
@@ -182,6 +189,14 @@ std::string RandomName()
         v /= sizeof kChars - 1;
     }
     return s;
+}
+
+// ".NAME.XXXXXXXX.tmp" beside path.
+std::string TemporaryName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, start) + "." + path.substr(start, 200) + "." + RandomName() + ".tmp";
 }
 
 // A path as written, with empty and "." parts left out, so that two spellings of one place meet.
@@ -465,10 +480,17 @@ bool CReplacingFile::Create(const std::string& path, unsigned nFlags)
         errno = EISDIR;
         return false;
     }
-    const std::string folder = path.substr(0, slash == std::string::npos ? 0 : slash + 1);
-    const std::string prefix = folder + "." + name.substr(0, 200) + ".";
+    if ((nFlags & absent) && CanLinkUnnamed()) {
+        // A file with no name until it is complete: nothing to clean up should the writer be
+        // killed, and one entry fewer made and removed in the folder.
+        m_fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            return true;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return false;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = prefix + RandomName() + ".tmp";
+        std::string temp = TemporaryName(path);
         // Exclusive and never through a link: whatever stands at this name is not ours to write.
         m_fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
@@ -541,7 +563,24 @@ bool CReplacingFile::Commit(unsigned nFlags)
     if (::close(fd) != 0)
         return fail();
     int r;
-    if (nFlags & noReplace) {
+    if (m_strTemp.empty()) {
+        // The unnamed file gets its name; where something took the name meanwhile, it gets a
+        // temporary one first and is renamed over it, as a named file is.
+        const std::string self = "/proc/self/fd/" + std::to_string(hold);
+        r = hold < 0 ? -1 : ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_strPath.c_str(), AT_SYMLINK_FOLLOW);
+        if (r != 0 && errno == EEXIST && !(nFlags & noReplace)) {
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                m_strTemp = TemporaryName(m_strPath);
+                r = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_strTemp.c_str(), AT_SYMLINK_FOLLOW);
+                if (r == 0 || errno != EEXIST)
+                    break;
+            }
+            if (r == 0)
+                r = ::rename(m_strTemp.c_str(), m_strPath.c_str());
+            else
+                m_strTemp.clear();
+        }
+    } else if (nFlags & noReplace) {
         r = ::renameat2(AT_FDCWD, m_strTemp.c_str(), AT_FDCWD, m_strPath.c_str(), RENAME_NOREPLACE);
         if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
             // A file system without the flag: a hard link also refuses an existing name.

@@ -57,7 +57,9 @@ class TDAPI CReplacingFile {
 public:
     static constexpr unsigned durable = 1;   // sync the file before the rename and the folder after it
     static constexpr unsigned noReplace = 2; // fail with EEXIST if the target exists by then
-    // To Create: the caller knows nothing stands at the path, so there are no permissions to keep.
+    // To Create: the caller knows nothing stands at the path, so there are no permissions to
+    // keep, and the file is made without a name until Commit gives it its own where the system
+    // allows (should a file have come there meanwhile, it is replaced all the same).
     static constexpr unsigned absent = 4;
     CReplacingFile() = default;
     ~CReplacingFile(); // removes the temporary file unless committed

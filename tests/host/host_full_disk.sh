@@ -68,4 +68,25 @@ check "jQuery that does not fit is named" \
   '[ $rc -eq 1 ] && echo "$out" | grep -q "cannot write .*site/scripts/jquery-1.11.1.min.js.: No space left on device"'
 check "and nothing is cut short" 'whole && [ "$(temps)" -eq 0 ]'
 
+# ---- a page that does not fit ----
+# The pages before it are whole and in place, it and those after are not there, nothing is left.
+rm -rf "$D/site"
+PAGES=$(seq -s, -f 'p%g' 1 12)
+"$HOST" new "$T/m.tdp" --pages "$PAGES" >/dev/null
+"$HOST" publish "$T/m.tdp" "$T/ref" >/dev/null
+kb() { echo $(( ($(stat -c %s "$1") + 4095) / 4096 * 4096 )); }
+room=$(( $(kb "$T/ref/jquery-1.11.1.min.js") + $(kb "$T/ref/jquery.dlmenu.js") + $(kb "$T/ref/modernizr.custom.js") ))
+room=$(( room + 4 * $(kb "$T/ref/p1.html") + 2048 ))
+fill_leaving $room
+out=$("$HOST" publish "$T/m.tdp" "$D/site" 2>&1); rc=$?
+failed=$(echo "$out" | sed -n "s|.*cannot write '$D/site/\(p[0-9]*\)\.html': No space left on device (a file there before is unchanged).*|\1|p")
+check "the page that does not fit is named" '[ $rc -eq 1 ] && [ -n "$failed" ]'
+n=${failed#p}
+before=$(seq -s" " -f "p%g.html" 1 $((n - 1)))
+check "the pages before it are whole, it and the later ones are not there, nothing is left" \
+  'whole && [ "$(temps)" -eq 0 ] && [ "$(cd "$D/site" && ls -v p*.html | tr "\n" " ")" = "$before " ]'
+check "each page written is told, in order, before the failure" \
+  '[ "$(echo "$out" | grep "^wrote " | sed "s|.*/||" | tr "\n" " ")" = "$before " ]'
+rm -f "$D/filler"
+
 finish

@@ -181,6 +181,38 @@ TEST(FileSystem, ReplacingFileTakesThePlaceOfItsTargetOnlyWhenComplete)
     EXPECT_EQ(dir.Names(), "link old victim ");
 }
 
+// A file made for a place known to be free has no name in the folder until it is complete; a
+// file that came to the place meanwhile is replaced, or kept when asked.
+TEST(FileSystem, ReplacingFileForAFreePlaceIsNamedOnlyWhenComplete)
+{
+    Scratch dir("td-unnamed-");
+    {
+        CReplacingFile f;
+        ASSERT_TRUE(f.Create(dir / "page.html", CReplacingFile::absent));
+        ASSERT_TRUE(f.Write("page", 4));
+        EXPECT_EQ(dir.Names(), "");
+        ASSERT_TRUE(f.Commit());
+    }
+    EXPECT_EQ(Slurp(dir / "page.html"), "page");
+    {
+        CReplacingFile f; // given up: nothing is left
+        ASSERT_TRUE(f.Create(dir / "gone.html", CReplacingFile::absent));
+        ASSERT_TRUE(f.Write("cut", 3));
+    }
+    EXPECT_EQ(dir.Names(), "page.html ");
+
+    for (const bool bKeep : {false, true}) {
+        CReplacingFile f;
+        ASSERT_TRUE(f.Create(dir / "late", CReplacingFile::absent));
+        ASSERT_TRUE(f.Write("ours", 4));
+        std::ofstream(dir / "late") << "theirs";
+        EXPECT_EQ(f.Commit(bKeep ? CReplacingFile::noReplace : 0u), !bKeep);
+        EXPECT_EQ(Slurp(dir / "late"), bKeep ? "theirs" : "ours");
+        EXPECT_EQ(dir.Names(), "late page.html ") << bKeep;
+        fs::remove(dir / "late");
+    }
+}
+
 TEST(FileSystem, FilesCreatedAndCopiedReplaceWhatStoodThere)
 {
     Scratch dir("td-cfile-");
