@@ -20,7 +20,7 @@ void CPageQueue::Stop()
 {
     if (!m_writer.joinable())
         return;
-    Push({Job::stop, {}, 0, {}});
+    Push({Job::stop, {}, 0, {}, {}});
     m_writer.join();
 }
 
@@ -54,10 +54,10 @@ void CPageQueue::Begin(std::string path, unsigned nCreateFlags, std::string note
         const std::lock_guard<std::mutex> lock(m_mutex);
         ThrowIfFailedLocked();
     }
-    Push({Job::begin, std::move(path), nCreateFlags, std::move(notes)});
+    Push({Job::begin, std::move(path), nCreateFlags, std::move(notes), {}});
 }
 
-std::string CPageQueue::TakeBuffer()
+CPageBuffer CPageQueue::TakeBuffer()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_free.empty() && m_nBuffers == kBuffers) {
@@ -68,28 +68,28 @@ std::string CPageQueue::TakeBuffer()
         m_bMainWaits = false;
     }
     ThrowIfFailedLocked();
-    std::string buffer;
+    CPageBuffer buffer;
     if (!m_free.empty()) {
         buffer = std::move(m_free.back());
         m_free.pop_back();
     } else {
         ++m_nBuffers;
         lock.unlock();
-        buffer.reserve(kFirstRoom);
+        buffer.Room(kFirstRoom);
     }
     return buffer;
 }
 
-void CPageQueue::Put(std::string piece)
+void CPageQueue::Put(CPageBuffer piece)
 {
-    Push({Job::put, {}, 0, std::move(piece)});
+    Push({Job::put, {}, 0, {}, std::move(piece)});
 }
 
-void CPageQueue::GiveBack(std::string buffer) noexcept
+void CPageQueue::GiveBack(CPageBuffer buffer) noexcept
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        buffer.clear();
+        buffer.Clear();
         m_free.push_back(std::move(buffer));
     }
     m_forMain.notify_one();
@@ -97,7 +97,7 @@ void CPageQueue::GiveBack(std::string buffer) noexcept
 
 void CPageQueue::End()
 {
-    Push({Job::end, {}, 0, {}});
+    Push({Job::end, {}, 0, {}, {}});
 }
 
 void CPageQueue::Finish()
@@ -141,12 +141,12 @@ void CPageQueue::Run()
         if (!bFailedBefore) {
             switch (job.kind) {
             case Job::begin:
-                m_log << job.text;
+                m_log << job.notes;
                 path = std::move(job.path);
                 ok = file.Create(path, job.nFlags);
                 break;
             case Job::put:
-                ok = job.text.empty() || file.Write(job.text.data(), job.text.size());
+                ok = job.bytes.Empty() || file.Write(job.bytes.Data(), job.bytes.Size());
                 break;
             case Job::end:
                 ok = file.Commit();
@@ -168,8 +168,8 @@ void CPageQueue::Run()
                 bWake = true;
             }
             if (job.kind == Job::put) {
-                job.text.clear();
-                m_free.push_back(std::move(job.text));
+                job.bytes.Clear();
+                m_free.push_back(std::move(job.bytes));
                 bWake = bWake || m_free.size() == kBuffers / 2;
             }
             bWake = bWake && m_bMainWaits;

@@ -2,13 +2,50 @@
 // Pages are written to their files by a thread of their own while the next page is built, so
 // that the file system's work and the module's overlap. Pieces are handed over in order and
 // written in order; only a few buffers are in flight, so memory stays flat.
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+// Bytes of a page on their way to its file: the room is made once and used again, and never
+// cleared first, since every byte handed over is written before.
+class CPageBuffer {
+public:
+    // At least n bytes of room after the bytes used, the used ones kept.
+    char* Room(size_t n)
+    {
+        if (m_nRoom - m_nUsed < n) {
+            const size_t nRoom = std::max(m_nUsed + n, 2 * m_nRoom);
+            std::unique_ptr<char[]> p(new char[nRoom]);
+            if (m_nUsed)
+                std::memcpy(p.get(), m_p.get(), m_nUsed);
+            m_p = std::move(p);
+            m_nRoom = nRoom;
+        }
+        return m_p.get() + m_nUsed;
+    }
+    void Used(size_t n) { m_nUsed += n; } // of the room just asked for
+    void Append(std::string_view s)
+    {
+        std::memcpy(Room(s.size()), s.data(), s.size());
+        m_nUsed += s.size();
+    }
+    const char* Data() const { return m_p.get(); }
+    size_t Size() const { return m_nUsed; }
+    bool Empty() const { return m_nUsed == 0; }
+    void Clear() { m_nUsed = 0; }
+
+private:
+    std::unique_ptr<char[]> m_p;
+    size_t m_nUsed = 0, m_nRoom = 0;
+};
 
 class CPageQueue {
 public:
@@ -25,9 +62,9 @@ public:
     // "wrote PATH" after.
     void Begin(std::string path, unsigned nCreateFlags, std::string notes);
     // An empty buffer with room for a piece; it waits while every buffer is in flight.
-    std::string TakeBuffer();
-    void Put(std::string piece); // the piece goes to the page begun last
-    void GiveBack(std::string buffer) noexcept; // a buffer taken and not put
+    CPageBuffer TakeBuffer();
+    void Put(CPageBuffer piece); // the piece goes to the page begun last
+    void GiveBack(CPageBuffer buffer) noexcept; // a buffer taken and not put
     void End();
     // Waits until every page handed over is written.
     void Finish();
@@ -38,7 +75,8 @@ private:
         enum Kind { begin, put, end, stop } kind;
         std::string path; // begin
         unsigned nFlags = 0;
-        std::string text; // notes for begin, bytes for put
+        std::string notes; // begin
+        CPageBuffer bytes; // put
     };
     void Push(Job job);
     void Run();
@@ -50,7 +88,7 @@ private:
     std::condition_variable m_forWriter, m_forMain;
     bool m_bWriterWaits = false, m_bMainWaits = false;
     std::deque<Job> m_jobs;
-    std::vector<std::string> m_free; // buffers back from the writer, kept for reuse
+    std::vector<CPageBuffer> m_free; // buffers back from the writer, kept for reuse
     size_t m_nBuffers = 0;          // made so far
     bool m_bBusy = false;           // the writer holds a job
     bool m_bFailed = false;

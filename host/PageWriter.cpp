@@ -6,25 +6,32 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr const char* kEol = "\r\n"; // the module's own line ends, kept for the whole page
 
-// The first '$' in [p, end), or end; four units at a time.
-const WCHAR* FindDollar(const WCHAR* p, const WCHAR* end)
+// Narrows the plain ASCII at the start of [p, end) that holds no '$' into dst, which has room
+// for it; both are advanced past it.
+void NarrowPlain(const WCHAR*& p, const WCHAR* end, char*& dst)
 {
-    constexpr std::uint64_t kOnes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull, kDollars = kOnes * u'$';
-    for (; end - p >= 4; p += 4) {
-        std::uint64_t units;
-        std::memcpy(&units, p, sizeof units);
-        const std::uint64_t x = units ^ kDollars; // a zero unit where a '$' is
-        if ((x - kOnes) & ~x & kHigh)
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i dollars = _mm_set1_epi16(static_cast<short>(u'$'));
+    for (; end - p >= 8; p += 8, dst += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(v, dollars),
+                                               _mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128()));
+        if (_mm_movemask_epi8(plain) != 0xFFFF)
             break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
     }
-    while (p < end && *p != u'$')
-        ++p;
-    return p;
+#endif
+    for (; p < end && *p < 0x80 && *p != u'$'; ++p)
+        *dst++ = static_cast<char>(*p);
 }
 
 } // namespace
@@ -39,28 +46,47 @@ void CPageWriter::PutModuleText(const CString& text, const std::string& id)
     const WCHAR* pch = text.GetString();
     const WCHAR* const end = pch + text.GetLength();
     while (pch < end) {
+        // A piece at a time, converted in one pass: plain ASCII narrowed, the rest as UTF-8 (at
+        // most three bytes a unit), "$ID$" replaced by the id.
         const WCHAR* stop = end - pch > static_cast<std::ptrdiff_t>(kUnits) ? pch + kUnits : end;
-        const WCHAR* dollar = FindDollar(pch, stop);
-        const bool bId = dollar < stop && end - dollar >= 4 && dollar[1] == u'I' && dollar[2] == u'D' &&
-                         dollar[3] == u'$';
-        if (dollar < stop)
-            stop = bId ? dollar : dollar + 1;
-        else if (stop < end && stop[-1] >= 0xD800 && stop[-1] <= 0xDBFF)
+        if (stop < end && stop[-1] >= 0xD800 && stop[-1] <= 0xDBFF)
             ++stop; // a surrogate pair stays in one piece
-        CString::AppendUtf8(pch, static_cast<size_t>(stop - pch), m_buf);
-        pch = stop;
-        if (bId) {
-            m_buf += id;
+        char* const start = m_buf.Room(3 * static_cast<size_t>(stop - pch));
+        char* dst = start;
+        while (pch < stop) {
+            NarrowPlain(pch, stop, dst);
+            if (pch == stop)
+                break;
+            if (*pch == u'$') {
+                const bool bId = end - pch >= 4 && pch[1] == u'I' && pch[2] == u'D' && pch[3] == u'$';
+                // The id is written after this piece, where there is room for it.
+                if (bId)
+                    break;
+                *dst++ = '$';
+                ++pch;
+                continue;
+            }
+            const WCHAR* run = pch; // up to the next ASCII unit, so no surrogate pair is split
+            while (pch < stop && *pch >= 0x80)
+                ++pch;
+            m_wide.clear();
+            CString::AppendUtf8(run, static_cast<size_t>(pch - run), m_wide);
+            std::memcpy(dst, m_wide.data(), m_wide.size());
+            dst += m_wide.size();
+        }
+        m_buf.Used(static_cast<size_t>(dst - start));
+        if (pch < stop) {
+            m_buf.Append(id);
             pch += 4;
         }
-        if (m_buf.size() >= kPiece)
+        if (m_buf.Size() >= kPiece)
             Flush();
     }
 }
 
 void CPageWriter::Flush()
 {
-    if (m_buf.empty())
+    if (m_buf.Empty())
         return;
     m_queue.Put(std::move(m_buf));
     m_buf = m_queue.TakeBuffer();

@@ -35,8 +35,8 @@ public:
     CPageWriter& operator=(const CPageWriter&) = delete;
     CPageWriter& operator+=(std::string_view s)
     {
-        m_buf.append(s);
-        if (m_buf.size() >= kPiece)
+        m_buf.Append(s);
+        if (m_buf.Size() >= kPiece)
             Flush();
         return *this;
     }
@@ -49,7 +49,8 @@ private:
     static constexpr size_t kPiece = 1 << 20;
     static constexpr size_t kUnits = 1 << 16;
     CPageQueue& m_queue;
-    std::string m_buf;
+    CPageBuffer m_buf;
+    std::string m_wide; // the UTF-8 of a run beyond ASCII, before it goes into m_buf
 };
 
 // Pages of a site mostly carry menus of the same style under the same ids: each distinct

@@ -153,9 +153,10 @@ check "the project keeps its smartlinks" 'cmp -s "$T/links.before" "$T/links.aft
 
 # ---- a page of several megabytes, written in pieces ----
 "$HOST" new "$T/big.tdp" >/dev/null
-# Chains ten deep whose links hold text beyond ASCII (surrogate pairs too) and "$ID$".
+# Chains ten deep whose links hold text beyond ASCII (surrogate pairs too), "$ID$", and a '$'
+# that starts no id.
 awk 'BEGIN { for (i = 0; i < 30000; i++) { t = ""; for (k = 0; k < i % 10; k++) t = t "\t";
-  u = (i % 3) ? sprintf("./caf\303\251-%d.html#\360\237\230\200", i) : sprintf("./p%d.html?id=$ID$", i);
+  u = (i % 3) ? sprintf("./caf\303\251-%d.html#\360\237\230\200", i) : sprintf("./p%d.html?id=$ID$&c=$5$ID", i);
   printf "%sItem %d\t%s\n", t, i, u } }' > "$T/big.menu"
 "$EDIT" "$T/big.tdp" --menu "$T/big.menu" >/dev/null
 "$HOST" publish "$T/big.tdp" "$T/bsite" >/dev/null
@@ -165,7 +166,7 @@ sed -n '/^<nav aria-label="Site menu">\r$/,/^<\/nav>\r$/p' "$T/bsite/index.html"
 LAST=$(printf 'caf\xc3\xa9-29999.html#\xf0\x9f\x98\x80')
 check "a large menu is published whole, each id and character in place" \
   '[ "$(wc -c < "$T/big.published")" -gt 3000000 ] && cmp -s "$T/big.expected" "$T/big.published" &&
-   grep -qF "$LAST" "$T/big.published" && grep -qF "./p29997.html?id=tdmenu-1" "$T/big.published"'
+   grep -qF "$LAST" "$T/big.published" && grep -qF "./p29997.html?id=tdmenu-1&c=\$5\$ID\"" "$T/big.published"'
 
 # ---- demo ----
 "$HOST" demo "$T/demo" > "$T/dlog"
