@@ -129,6 +129,7 @@ struct PublishRun {
     std::vector<std::string> pageNames;
     std::vector<LinkedFile> linked;
     std::vector<size_t> linkedEnd; // where each object's entries end, objects in publish order
+    std::vector<std::vector<int>> smartlinks; // each object's items with smartlinks, in publish order
     std::map<std::string, size_t> winner;
     size_t objectIndex = 0;
     CScopedStyles styles;
@@ -168,9 +169,17 @@ void DecideFiles(PublishRun& run)
     for (const char* name : kScriptNames)
         own[TdPlainPath(folder + run.scriptPrefix + name)] = std::string("the menu's script ") + name;
     own[TdPlainPath(folder + run.scriptPrefix + kJQueryName)] = std::string("the script ") + kJQueryName;
+    // One walk over every object's links finds both what the publish copies and what it rewrites.
     for (HostPage& page : run.project.pages)
         for (HostObject& ho : page.objects) {
-            AddLinkedFiles(run.linked, *ho.object, page.name, folder, run.folderList);
+            std::vector<int>& smartlinks = run.smartlinks.emplace_back();
+            const int n = ho.object->GetURLCount();
+            for (int i = 0; i < n; ++i) {
+                const CString url = ho.object->GetURL(i);
+                AddLinkedFile(run.linked, url, i, page.name, folder, run.folderList);
+                if (IsSmartlink(url))
+                    smartlinks.push_back(i);
+            }
             run.linkedEnd.push_back(run.linked.size());
         }
     run.winner = DecideLinkedFiles(run.linked, own);
@@ -209,7 +218,7 @@ PublishedObject PublishObject(PublishRun& run, CPublishSite& site, size_t pageIn
     o.IncludeResource(resources);
     o.IncludeFonts(fonts);
     // The object keeps its smartlinks; only the published markup has them resolved.
-    const auto smartlinks = RewriteSmartlinks(o, run.pageNames, pageIndex, site);
+    const auto smartlinks = RewriteSmartlinks(o, run.smartlinks[run.objectIndex], run.pageNames, pageIndex, site);
     p.html = o.GetHtml(u"");
     RestoreLinks(o, smartlinks);
     o.LoadBreakpointData(-1, 0);

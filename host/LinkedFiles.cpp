@@ -23,29 +23,25 @@ bool SameFile(const std::string& a, const std::string& b)
 
 } // namespace
 
-void AddLinkedFiles(std::vector<LinkedFile>& files, CExtensionObject& o, const std::string& page,
-                    const std::string& folder, const CStringArray& folders)
+void AddLinkedFile(std::vector<LinkedFile>& files, const CString& url, int item, const std::string& page,
+                   const std::string& folder, const CStringArray& folders)
 {
-    const int n = o.GetURLCount();
-    for (int i = 0; i < n; ++i) {
-        const CString url = o.GetURL(i);
-        const int pos = url.Find(u"file://");
-        if (pos < 0)
-            continue;
-        const CString source = url.Mid(pos + 7);
-        const int slash = ReverseFindSeparator(source);
-        const CString name = source.Mid(slash + 1);
-        if (name.IsEmpty() || name == u"." || name == u"..")
-            continue; // the module copies nothing for these
-        WCHAR ext[_MAX_EXT];
-        _wsplitpath(source, nullptr, nullptr, nullptr, ext);
-        CString extension(ext);
-        extension.MakeLower();
-        extension.Remove(u'.');
-        const std::string sub = extension.IsEmpty() ? std::string() : SubFolderFor(folders, extension);
-        files.push_back({url.ToUtf8(), TdNativePath(source),
-                         TdPlainPath(folder + (sub.empty() ? "" : sub + "/") + name.ToUtf8()), page, i});
-    }
+    const int pos = url.Find(u"file://");
+    if (pos < 0)
+        return;
+    const CString source = url.Mid(pos + 7);
+    const int slash = ReverseFindSeparator(source);
+    const CString name = source.Mid(slash + 1);
+    if (name.IsEmpty() || name == u"." || name == u"..")
+        return; // the module copies nothing for these
+    WCHAR ext[_MAX_EXT];
+    _wsplitpath(source, nullptr, nullptr, nullptr, ext);
+    CString extension(ext);
+    extension.MakeLower();
+    extension.Remove(u'.');
+    const std::string sub = extension.IsEmpty() ? std::string() : SubFolderFor(folders, extension);
+    files.push_back({url.ToUtf8(), TdNativePath(source),
+                     TdPlainPath(folder + (sub.empty() ? "" : sub + "/") + name.ToUtf8()), page, item});
 }
 
 std::map<std::string, size_t> DecideLinkedFiles(const std::vector<LinkedFile>& files,

@@ -17,9 +17,10 @@ struct LinkedFile {
     int item = 0; // the item's index in its menu
 };
 
-// Adds the object's linked files, each with where the module copies it under folder.
-void AddLinkedFiles(std::vector<LinkedFile>& files, CExtensionObject& o, const std::string& page,
-                    const std::string& folder, const CStringArray& folders);
+// Adds the file the item's link names, if it names one, with where the module copies it under
+// folder.
+void AddLinkedFile(std::vector<LinkedFile>& files, const CString& url, int item, const std::string& page,
+                   const std::string& folder, const CStringArray& folders);
 
 // Which file each place gets, decided once for the whole publish: the later entry, as the
 // module copies them and as the markup leads every link of that name there. Each other file

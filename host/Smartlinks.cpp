@@ -144,12 +144,15 @@ std::string Resolve(const std::string& url, const std::vector<std::string>& page
     return found.empty() ? index : found;
 }
 
-std::vector<std::pair<int, std::string>> Rewrite(CExtensionObject& object, const std::vector<std::string>& pages,
-                                                 size_t current, const std::function<const CXmlNode*()>& here)
+// Each item of the object's, or only those of pItems.
+std::vector<std::pair<int, std::string>> Rewrite(CExtensionObject& object, const std::vector<int>* pItems,
+                                                 const std::vector<std::string>& pages, size_t current,
+                                                 const std::function<const CXmlNode*()>& here)
 {
     std::vector<std::pair<int, std::string>> saved;
-    const int n = object.GetURLCount();
-    for (int i = 0; i < n; ++i) {
+    const int n = pItems ? static_cast<int>(pItems->size()) : object.GetURLCount();
+    for (int k = 0; k < n; ++k) {
+        const int i = pItems ? (*pItems)[static_cast<size_t>(k)] : k;
         const CString link = object.GetURL(i);
         if (!HasScheme(link))
             continue; // most links lead elsewhere, and need no converting
@@ -200,14 +203,19 @@ std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& obj
                                                            const std::string& siteXml)
 {
     CSiteOnDemand site(siteXml);
-    return Rewrite(object, pages, current, [&] { return FindCurrentPage(site.Root()); });
+    return Rewrite(object, nullptr, pages, current, [&] { return FindCurrentPage(site.Root()); });
 }
 
-std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object,
+std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object, const std::vector<int>& items,
                                                            const std::vector<std::string>& pages, size_t current,
                                                            CPublishSite& site)
 {
-    return Rewrite(object, pages, current, [&] { return site.Page(current); });
+    return Rewrite(object, &items, pages, current, [&] { return site.Page(current); });
+}
+
+bool IsSmartlink(const CString& link)
+{
+    return HasScheme(link);
 }
 
 void RestoreLinks(CExtensionObject& object, const std::vector<std::pair<int, std::string>>& saved)

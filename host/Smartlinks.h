@@ -12,6 +12,7 @@ std::string ResolveSmartlink(const std::string& url, const std::vector<std::stri
                              const std::string& siteXml);
 
 class CExtensionObject;
+class CString;
 class CXmlDocument;
 class CXmlNode;
 
@@ -34,7 +35,9 @@ private:
 std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object,
                                                            const std::vector<std::string>& pages, size_t current,
                                                            const std::string& siteXml);
-std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object,
+// In a publish, only the items found to have smartlinks (see IsSmartlink) are visited.
+std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object, const std::vector<int>& items,
                                                            const std::vector<std::string>& pages, size_t current,
                                                            CPublishSite& site);
+bool IsSmartlink(const CString& link);
 void RestoreLinks(CExtensionObject& object, const std::vector<std::pair<int, std::string>>& saved);
