@@ -514,6 +514,47 @@ bool CReplacingFile::Create(const std::string& path, unsigned nFlags)
 
 namespace {
 constexpr size_t kWritePiece = 1 << 20;
+
+// A named temporary file beside path with the n bytes of fd, synced when asked, or "" with
+// errno set.
+std::string CopyToTemporary(int fd, const std::string& path, off_t n, bool bSync)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = TemporaryName(path);
+        const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (out < 0 && errno == EEXIST)
+            continue;
+        if (out < 0)
+            return std::string();
+        char buf[65536];
+        int err = 0;
+        for (off_t from = 0; from < n && !err;) {
+            const ssize_t got = ::pread(fd, buf, sizeof buf, from);
+            if (got <= 0) {
+                err = got < 0 ? errno : EIO; // shorter than it was: not the file written
+                break;
+            }
+            for (ssize_t put = 0; put < got && !err;) {
+                const ssize_t w = ::write(out, buf + put, static_cast<size_t>(got - put));
+                if (w < 0 && errno != EINTR)
+                    err = errno;
+                put += w > 0 ? w : 0;
+            }
+            from += got;
+        }
+        if (!err && bSync && ::fsync(out) != 0)
+            err = errno;
+        if (::close(out) != 0 && !err)
+            err = errno;
+        if (!err)
+            return temp;
+        ::unlink(temp.c_str());
+        errno = err;
+        return std::string();
+    }
+    errno = EEXIST;
+    return std::string();
+}
 } // namespace
 
 bool CReplacingFile::Write(const void* pData, size_t nSize)
@@ -562,25 +603,31 @@ bool CReplacingFile::Commit(unsigned nFlags)
     hold = ::dup(fd);
     if (::close(fd) != 0)
         return fail();
-    int r;
-    if (m_strTemp.empty()) {
-        // The unnamed file gets its name; where something took the name meanwhile, it gets a
-        // temporary one first and is renamed over it, as a named file is.
+    int r = 0;
+    bool bNamed = !m_strTemp.empty();
+    if (!bNamed) {
+        // The unnamed file gets its name. Where something took the name meanwhile, it gets a
+        // temporary one first and is renamed over it, as a named file is; where the system will
+        // not name it, its bytes go into a named temporary file.
         const std::string self = "/proc/self/fd/" + std::to_string(hold);
         r = hold < 0 ? -1 : ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_strPath.c_str(), AT_SYMLINK_FOLLOW);
-        if (r != 0 && errno == EEXIST && !(nFlags & noReplace)) {
+        if (r != 0 && hold >= 0 && errno == EEXIST && !(nFlags & noReplace)) {
             for (int attempt = 0; attempt < 100; ++attempt) {
                 m_strTemp = TemporaryName(m_strPath);
                 r = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_strTemp.c_str(), AT_SYMLINK_FOLLOW);
                 if (r == 0 || errno != EEXIST)
                     break;
             }
-            if (r == 0)
-                r = ::rename(m_strTemp.c_str(), m_strPath.c_str());
-            else
-                m_strTemp.clear();
+            bNamed = r == 0;
+        } else if (r != 0 && hold >= 0 && errno != EEXIST) {
+            m_strTemp = CopyToTemporary(hold, m_strPath, st.st_size, (nFlags & durable) != 0);
+            bNamed = !m_strTemp.empty() && ::stat(m_strTemp.c_str(), &st) == 0;
+            r = bNamed ? 0 : -1;
         }
-    } else if (nFlags & noReplace) {
+        if (!bNamed && r != 0)
+            m_strTemp.clear();
+    }
+    if (bNamed && (nFlags & noReplace)) {
         r = ::renameat2(AT_FDCWD, m_strTemp.c_str(), AT_FDCWD, m_strPath.c_str(), RENAME_NOREPLACE);
         if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
             // A file system without the flag: a hard link also refuses an existing name.
@@ -588,7 +635,7 @@ bool CReplacingFile::Commit(unsigned nFlags)
             if (r == 0)
                 ::unlink(m_strTemp.c_str());
         }
-    } else {
+    } else if (bNamed) {
         r = ::rename(m_strTemp.c_str(), m_strPath.c_str());
     }
     if (r != 0)

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 TEST(FileSystem, SplitPathTakesEitherSeparator)
@@ -181,6 +183,21 @@ TEST(FileSystem, ReplacingFileTakesThePlaceOfItsTargetOnlyWhenComplete)
     EXPECT_EQ(dir.Names(), "link old victim ");
 }
 
+namespace {
+int g_linkatFails = 0; // the errno the next calls of linkat fail with; 0: they do not
+} // namespace
+
+// This program's linkat comes before the C library's, for the platform library too: a system
+// that will not name an unnamed file is played here.
+extern "C" int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags)
+{
+    if (g_linkatFails) {
+        errno = g_linkatFails;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_linkat, olddirfd, oldpath, newdirfd, newpath, flags));
+}
+
 // A file made for a place known to be free has no name in the folder until it is complete; a
 // file that came to the place meanwhile is replaced, or kept when asked.
 TEST(FileSystem, ReplacingFileForAFreePlaceIsNamedOnlyWhenComplete)
@@ -210,6 +227,21 @@ TEST(FileSystem, ReplacingFileForAFreePlaceIsNamedOnlyWhenComplete)
         EXPECT_EQ(Slurp(dir / "late"), bKeep ? "theirs" : "ours");
         EXPECT_EQ(dir.Names(), "late page.html ") << bKeep;
         fs::remove(dir / "late");
+    }
+
+    // Where the system will not give it a name, its bytes are put in place all the same.
+    const std::string big(200000, 'b');
+    for (const unsigned flags : {0u, CReplacingFile::durable}) {
+        CReplacingFile f;
+        ASSERT_TRUE(f.Create(dir / "copied", CReplacingFile::absent));
+        ASSERT_TRUE(f.Write(big.data(), big.size()));
+        g_linkatFails = EPERM;
+        const bool ok = f.Commit(flags);
+        g_linkatFails = 0;
+        ASSERT_TRUE(ok) << flags;
+        EXPECT_EQ(Slurp(dir / "copied"), big);
+        EXPECT_EQ(dir.Names(), "copied page.html ");
+        fs::remove(dir / "copied");
     }
 }
 
