@@ -4,8 +4,15 @@
 #include "Publish.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 CString MakeIndent(int nDepth)
 {
@@ -14,14 +21,95 @@ CString MakeIndent(int nDepth)
 
 namespace {
 
+// The markup is made twice by the same code: once into a count of its units, then into a text
+// of exactly that length, so that the text is allocated once and never grows.
+
+// Counts what would be written, and what the refusal of a menu too large to publish says.
+class CCount {
+public:
+    void Put(const WCHAR*, size_t n) { m_nUnits += n; }
+    void Spaces(size_t n) { m_nUnits += n; }
+    void Item(int nDepth)
+    {
+        ++m_nItems;
+        m_nDeepest = std::max(m_nDeepest, nDepth + 1);
+    }
+    unsigned long long Units() const { return m_nUnits; }
+    unsigned long long Items() const { return m_nItems; }
+    int Deepest() const { return m_nDeepest; }
+
+private:
+    unsigned long long m_nUnits = 0;
+    unsigned long long m_nItems = 0;
+    int m_nDeepest = 0;
+};
+
+// Writes into units counted before, never past their end.
+class CWrite {
+public:
+    CWrite(WCHAR* p, WCHAR* pEnd, const WCHAR* pSpaces) : m_p(p), m_pEnd(pEnd), m_pSpaces(pSpaces) {}
+    void Put(const WCHAR* pch, size_t n)
+    {
+        Room(n);
+        std::memcpy(m_p, pch, n * sizeof(WCHAR));
+        m_p += n;
+    }
+    void Spaces(size_t n) { Put(m_pSpaces, n); } // the spaces of the deepest line there is
+    void Item(int) {}
+    const WCHAR* Position() const { return m_p; }
+
+private:
+    void Room(size_t n) const
+    {
+        if (n > static_cast<size_t>(m_pEnd - m_p))
+            throw std::logic_error("the menu's markup came out longer than it was counted");
+    }
+    WCHAR* m_p;
+    WCHAR* const m_pEnd;
+    const WCHAR* const m_pSpaces;
+};
+
+// Appends to a text as it goes, for a short text made once.
+class CAppend {
+public:
+    explicit CAppend(CString& out) : m_out(out) {}
+    void Put(const WCHAR* pch, size_t n) { m_out.Append(pch, static_cast<int>(n)); }
+
+private:
+    CString& m_out;
+};
+
+template <class Out, size_t N>
+void Literal(Out& out, const WCHAR (&sz)[N])
+{
+    out.Put(sz, N - 1);
+}
+
 bool IsPlain(WCHAR ch, bool bNoBreakSpaces)
 {
     return ch <= 0x7F && ch != u'&' && ch != u'<' && ch != u'>' && ch != u'"' && ch != u'\'' &&
            !(bNoBreakSpaces && ch == u' ');
 }
 
+// "&#" and the code point in decimal and ";".
+template <class Out>
+void PutReference(Out& out, unsigned long nCode)
+{
+    WCHAR buf[16];
+    WCHAR* p = buf + 16;
+    *--p = u';';
+    do {
+        *--p = static_cast<WCHAR>(u'0' + nCode % 10);
+        nCode /= 10;
+    } while (nCode);
+    *--p = u'#';
+    *--p = u'&';
+    out.Put(p, static_cast<size_t>(buf + 16 - p));
+}
+
 // The text with markup characters as references; spaces as no-break spaces when asked.
-void AppendEncoded(CString& out, const WCHAR* pszText, BOOL bEncodeQuotes, bool bNoBreakSpaces)
+template <class Out>
+void PutEncoded(Out& out, const WCHAR* pszText, bool bEncodeQuotes, bool bNoBreakSpaces)
 {
     if (!pszText)
         return;
@@ -30,27 +118,33 @@ void AppendEncoded(CString& out, const WCHAR* pszText, BOOL bEncodeQuotes, bool 
         const WCHAR* run = p;
         while (*p && IsPlain(*p, bNoBreakSpaces))
             ++p;
-        out.Append(run, static_cast<int>(p - run));
+        out.Put(run, static_cast<size_t>(p - run));
         if (!*p)
             break;
         switch (*p) {
         case u' ':
-            out += u"&nbsp;";
+            Literal(out, u"&nbsp;");
             break;
         case u'&':
-            out += u"&amp;";
+            Literal(out, u"&amp;");
             break;
         case u'<':
-            out += u"&lt;";
+            Literal(out, u"&lt;");
             break;
         case u'>':
-            out += u"&gt;";
+            Literal(out, u"&gt;");
             break;
         case u'"':
-            out += bEncodeQuotes ? u"&quot;" : u"\"";
+            if (bEncodeQuotes)
+                Literal(out, u"&quot;");
+            else
+                out.Put(p, 1);
             break;
         case u'\'':
-            out += bEncodeQuotes ? u"&apos;" : u"'";
+            if (bEncodeQuotes)
+                Literal(out, u"&apos;");
+            else
+                out.Put(p, 1);
             break;
         default: {
             // A surrogate pair is one character: one reference with its code point. Half a
@@ -60,9 +154,7 @@ void AppendEncoded(CString& out, const WCHAR* pszText, BOOL bEncodeQuotes, bool 
                 nCode = 0x10000 + ((nCode - 0xD800) << 10) + (*++p - 0xDC00);
             else if (nCode >= 0xD800 && nCode <= 0xDFFF)
                 nCode = 0xFFFD;
-            CString ref;
-            ref.Format(u"&#%lu;", nCode);
-            out += ref;
+            PutReference(out, nCode);
             break;
         }
         }
@@ -71,7 +163,8 @@ void AppendEncoded(CString& out, const WCHAR* pszText, BOOL bEncodeQuotes, bool 
 
 // An address or target goes between double quotes: only what could end the attribute or open
 // markup is escaped, so every address that worked before is written as before.
-void AppendAttribute(CString& out, const CString& str)
+template <class Out>
+void PutAttribute(Out& out, const CString& str)
 {
     const WCHAR* p = str.GetString();
     const WCHAR* const end = p + str.GetLength();
@@ -79,36 +172,79 @@ void AppendAttribute(CString& out, const CString& str)
         const WCHAR* run = p;
         while (p < end && *p != u'"' && *p != u'<' && *p != u'>')
             ++p;
-        out.Append(run, static_cast<int>(p - run));
+        out.Put(run, static_cast<size_t>(p - run));
         if (p == end)
             break;
-        out += *p == u'"' ? u"&quot;" : *p == u'<' ? u"&lt;" : u"&gt;";
+        if (*p == u'"')
+            Literal(out, u"&quot;");
+        else if (*p == u'<')
+            Literal(out, u"&lt;");
+        else
+            Literal(out, u"&gt;");
         ++p;
     }
 }
 
-// What the markup of a menu needs at the least, counted before it is made: the lines'
-// indentation, the tags and the texts.
-struct MarkupSize {
-    unsigned long long nAtLeast = 0; // units
-    unsigned long long nAddresses = 0;
-    unsigned long long nItems = 0;
-    int nDeepest = 0;
-};
-
-void CountMarkup(const CMenuItemArray& items, int nDepth, MarkupSize& size)
+// The address as published: the folder part of a linked local file points into the site.
+template <class Out>
+void PutHref(Out& out, const CString& strUrl, const CStringArray& publishFolders)
 {
-    for (const CMenuItem& item : items) {
-        const bool bParent = item.m_arrChildren.GetSize() != 0;
-        // A leaf is one line, a parent five, each indented three spaces a level.
-        size.nAtLeast += (bParent ? 5ull : 1ull) * 3ull * static_cast<unsigned>(nDepth) +
-                         (bParent ? 63ull : 27ull) + static_cast<unsigned>(item.m_strText.GetLength());
-        size.nAddresses += static_cast<unsigned>(item.m_strUrl.GetLength() + item.m_strTarget.GetLength());
-        ++size.nItems;
-        size.nDeepest = std::max(size.nDeepest, nDepth + 1);
-        if (bParent)
-            CountMarkup(item.m_arrChildren, nDepth + 1, size);
+    const int p = strUrl.Find(u"file://");
+    const int q = p >= 0 ? ReverseFindSeparator(strUrl) : -1;
+    if (q < p || p < 0) {
+        PutAttribute(out, strUrl);
+        return;
     }
+    CString strHref = strUrl;
+    CString strPart = strHref.Mid(p, q - p + 1);
+    CString strReplacement = u"./";
+    CString strSub = GetPublishSubFolder(publishFolders, strUrl);
+    if (!strSub.IsEmpty())
+        strReplacement += strSub + u"/";
+    strHref.Replace(strPart, strReplacement);
+    PutAttribute(out, strHref);
+}
+
+template <class Out>
+void PutItem(Out& out, const CMenuItem& item, int nDepth, const CStringArray& publishFolders)
+{
+    const bool bHasChildren = item.m_arrChildren.GetSize() != 0;
+    const size_t nIndent = 3 * static_cast<size_t>(nDepth);
+    out.Item(nDepth);
+
+    out.Spaces(nIndent);
+    Literal(out, u"<li>");
+    if (bHasChildren) {
+        Literal(out, u"\r\n");
+        out.Spaces(nIndent);
+    }
+
+    if (!item.m_strUrl.IsEmpty() && item.m_strUrl.CompareNoCase(u"http://") != 0) {
+        Literal(out, u"<a href=\"");
+        PutHref(out, item.m_strUrl, publishFolders);
+        if (!item.m_strTarget.IsEmpty()) {
+            Literal(out, u"\" target=\"");
+            PutAttribute(out, item.m_strTarget);
+        }
+        Literal(out, u"\">");
+    } else {
+        Literal(out, u"<a href=\"#\">");
+    }
+    PutEncoded(out, item.m_strText, false, true);
+    Literal(out, u"</a>");
+
+    if (bHasChildren) {
+        Literal(out, u"\r\n");
+        out.Spaces(nIndent);
+        Literal(out, u"<ul class=\"dl-submenu\">\r\n");
+        for (const CMenuItem& child : item.m_arrChildren)
+            PutItem(out, child, nDepth + 1, publishFolders);
+        out.Spaces(nIndent);
+        Literal(out, u"</ul>\r\n");
+        out.Spaces(nIndent);
+    }
+    // A leaf closes on its own line.
+    Literal(out, u"</li>\r\n");
 }
 
 std::string Grouped(unsigned long long n)
@@ -122,76 +258,65 @@ std::string Grouped(unsigned long long n)
     return out;
 }
 
-// The spaces every line of a branch starts with: three a level, all from one text of spaces
-// made for the deepest level, so no level makes a text of its own.
-class CIndent {
-public:
-    explicit CIndent(int nDeepest) : m_strSpaces(MakeIndent(std::max(nDeepest, 1))) {}
-    void AppendTo(CString& out, int nDepth)
-    {
-        if (3 * nDepth > m_strSpaces.GetLength())
-            m_strSpaces = MakeIndent(2 * nDepth);
-        out.Append(m_strSpaces.GetString(), 3 * nDepth);
-    }
-
-private:
-    CString m_strSpaces;
+// Top-level items [nFirst, next part's nFirst), written from nOffset on.
+struct Part {
+    int nFirst;
+    unsigned long long nOffset;
 };
 
-void AppendItem(const CMenuItem& item, CString& strOutput, CIndent& indent, int nDepth,
+// A large menu is written in parts of about this many units, each on whichever of a few
+// threads is free, each thread faulting in the pages of its part before it writes them: the
+// kernel's work for a large new text is most of its cost, and goes faster on a few threads.
+// Past four they mostly wait for each other there.
+constexpr unsigned long long kPartUnits = 8ull << 20;
+constexpr unsigned kMaxThreads = 4;
+
+// Writes items [nFirst, nLast) into [p, pEnd), which they fill exactly.
+void WriteItems(const CMenuItemArray& items, int nFirst, int nLast, WCHAR* p, WCHAR* pEnd, const WCHAR* pSpaces,
                 const CStringArray& publishFolders)
 {
-    const bool bHasChildren = item.m_arrChildren.GetSize() != 0;
+    TdPrefault(p, static_cast<size_t>(pEnd - p) * sizeof(WCHAR));
+    CWrite out(p, pEnd, pSpaces);
+    for (int i = nFirst; i < nLast; ++i)
+        PutItem(out, items[i], 0, publishFolders);
+    if (out.Position() != pEnd)
+        throw std::logic_error("the menu's markup came out shorter than it was counted");
+}
 
-    indent.AppendTo(strOutput, nDepth);
-    strOutput += u"<li>";
-    if (bHasChildren) {
-        strOutput += u"\r\n";
-        indent.AppendTo(strOutput, nDepth);
-    }
-
-    if (!item.m_strUrl.IsEmpty() && item.m_strUrl.CompareNoCase(u"http://") != 0) {
-        strOutput += u"<a href=\"";
-        int p = item.m_strUrl.Find(u"file://");
-        const int q = p >= 0 ? ReverseFindSeparator(item.m_strUrl) : -1;
-        if (q >= p && p >= 0) {
-            // The folder part of a linked local file points into the published site.
-            CString strHref = item.m_strUrl;
-            CString strPart = strHref.Mid(p, q - p + 1);
-            CString strReplacement = u"./";
-            CString strSub = GetPublishSubFolder(publishFolders, item.m_strUrl);
-            if (!strSub.IsEmpty())
-                strReplacement += strSub + u"/";
-            strHref.Replace(strPart, strReplacement);
-            AppendAttribute(strOutput, strHref);
-        } else {
-            AppendAttribute(strOutput, item.m_strUrl);
+void WriteParts(const CMenuItemArray& items, const std::vector<Part>& parts, WCHAR* pItems, const WCHAR* pSpaces,
+                const CStringArray& publishFolders)
+{
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex errorMutex;
+    const auto work = [&] {
+        for (size_t k; !failed && (k = next++) + 1 < parts.size();) {
+            try {
+                WriteItems(items, parts[k].nFirst, parts[k + 1].nFirst, pItems + parts[k].nOffset,
+                           pItems + parts[k + 1].nOffset, pSpaces, publishFolders);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(errorMutex);
+                if (!error)
+                    error = std::current_exception();
+                failed = true;
+            }
         }
-        strOutput += u"\"";
-        if (!item.m_strTarget.IsEmpty()) {
-            strOutput += u" target=\"";
-            AppendAttribute(strOutput, item.m_strTarget);
-            strOutput += u"\"";
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const unsigned nThreads = std::min<unsigned>(
+            {kMaxThreads, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(parts.size() - 1)});
+        try {
+            for (unsigned i = 1; i < nThreads; ++i)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer threads, or this one alone.
         }
-        strOutput += u">";
-    } else {
-        strOutput += u"<a href=\"#\">";
-    }
-    AppendEncoded(strOutput, item.m_strText, FALSE, true);
-    strOutput += u"</a>";
-
-    if (bHasChildren) {
-        strOutput += u"\r\n";
-        indent.AppendTo(strOutput, nDepth);
-        strOutput += u"<ul class=\"dl-submenu\">\r\n";
-        for (const CMenuItem& child : item.m_arrChildren)
-            AppendItem(child, strOutput, indent, nDepth + 1, publishFolders);
-        indent.AppendTo(strOutput, nDepth);
-        strOutput += u"</ul>\r\n";
-        indent.AppendTo(strOutput, nDepth);
-    }
-    // A leaf closes on its own line.
-    strOutput += u"</li>\r\n";
+        work();
+    } // the helpers are joined here
+    if (error)
+        std::rethrow_exception(error);
 }
 
 } // namespace
@@ -199,50 +324,77 @@ void AppendItem(const CMenuItem& item, CString& strOutput, CIndent& indent, int 
 CString EncodeText(const WCHAR* pszText, BOOL bEncodeQuotes)
 {
     CString out;
-    AppendEncoded(out, pszText, bEncodeQuotes, false);
+    CAppend sink(out);
+    PutEncoded(sink, pszText, bEncodeQuotes, false);
     return out;
 }
 
 CString GetMenuHtml(const CMenuItemArray& items, const CMenuStyle& style, const CStringArray& publishFolders)
 {
+    static constexpr WCHAR kHead[] = u"<div id=\"$ID$\" class=\"dl-menuwrapper\">\r\n<button class=\"dl-trigger\">";
+    static constexpr WCHAR kList[] = u"</button>\r\n<ul class=\"dl-menu\">\r\n";
+    static constexpr WCHAR kTail[] = u"</ul>\r\n</div>\r\n";
+    const CString& strTrigger = style.m_strTriggerText;
+
+    // The top-level items counted one by one, cut into parts as they go.
+    CCount count;
+    std::vector<Part> parts{{0, 0}};
+    for (int i = 0; i < items.GetSize(); ++i) {
+        PutItem(count, items[i], 0, publishFolders);
+        if (count.Units() - parts.back().nOffset >= kPartUnits)
+            parts.push_back({i + 1, count.Units()});
+    }
+    if (parts.back().nFirst != items.GetSize())
+        parts.push_back({items.GetSize(), count.Units()});
+    const unsigned long long nFrame = (std::size(kHead) - 1) + static_cast<unsigned>(strTrigger.GetLength()) +
+                                      (std::size(kList) - 1) + (std::size(kTail) - 1);
+    const unsigned long long nUnits = nFrame + count.Units();
+
     // A text holds at most CString::kMaxLength units: a menu whose markup cannot fit is
     // refused in words before any of it is made.
-    MarkupSize size;
-    CountMarkup(items, 0, size);
-    size.nAtLeast += 80 + static_cast<unsigned>(style.m_strTriggerText.GetLength());
     const auto describe = [&] {
-        return Grouped(size.nItems) + " items nested up to " + Grouped(static_cast<unsigned>(size.nDeepest)) +
+        return Grouped(count.Items()) + " items nested up to " + Grouped(static_cast<unsigned>(count.Deepest())) +
                " levels deep (each level indents its lines by three more spaces)";
     };
-    if (size.nAtLeast > static_cast<unsigned long long>(CString::kMaxLength))
+    if (nUnits > static_cast<unsigned long long>(CString::kMaxLength))
         throw std::length_error("the menu is too large to publish: its markup would take at least " +
-                                Grouped(size.nAtLeast) + " characters, more than the " +
-                                Grouped(CString::kMaxLength) + " a page's text can hold; it has " + describe() +
+                                Grouped(nUnits) + " characters, more than the " + Grouped(CString::kMaxLength) +
+                                " a page's text can hold; it has " + describe() +
                                 ". Make it shallower or split it into several menus");
     CString out;
     try {
-        out.Preallocate(static_cast<int>(
-            std::min<unsigned long long>(size.nAtLeast + size.nAddresses, CString::kMaxLength)));
-        out += u"<div id=\"$ID$\" class=\"dl-menuwrapper\">\r\n";
-        out += u"<button class=\"dl-trigger\">";
-        out += style.m_strTriggerText;
-        out += u"</button>\r\n";
-        out += u"<ul class=\"dl-menu\">\r\n";
-        CIndent indent(size.nDeepest);
-        for (const CMenuItem& item : items)
-            AppendItem(item, out, indent, 0, publishFolders);
-        out += u"</ul>\r\n";
-        out += u"</div>\r\n";
+        WCHAR* p = out.GetBufferSetLength(static_cast<int>(nUnits));
+        const auto put = [&p](const WCHAR* pch, size_t n) {
+            std::memcpy(p, pch, n * sizeof(WCHAR));
+            p += n;
+        };
+        put(kHead, std::size(kHead) - 1);
+        put(strTrigger.GetString(), static_cast<size_t>(strTrigger.GetLength()));
+        put(kList, std::size(kList) - 1);
+        const std::u16string spaces(3 * static_cast<size_t>(std::max(count.Deepest() - 1, 0)), u' ');
+        if (parts.size() > 2) // else no thread is worth starting
+            WriteParts(items, parts, p, spaces.data(), publishFolders);
+        else
+            WriteItems(items, 0, items.GetSize(), p, p + count.Units(), spaces.data(), publishFolders);
+        p += count.Units();
+        put(kTail, std::size(kTail) - 1);
     } catch (const std::bad_alloc&) {
-        throw std::length_error("the menu is too large to publish: its markup of at least " +
-                                Grouped(size.nAtLeast) + " characters could not be held in memory; it has " +
-                                describe());
+        throw std::length_error("the menu is too large to publish: its markup of at least " + Grouped(nUnits) +
+                                " characters could not be held in memory; it has " + describe());
     }
     return out;
 }
 
 void BuildMenu(const CMenuItem& item, CString& strOutput, int nDepth, const CStringArray& publishFolders)
 {
-    CIndent indent(nDepth + 1);
-    AppendItem(item, strOutput, indent, std::max(nDepth, 0), publishFolders);
+    nDepth = std::max(nDepth, 0);
+    CCount count;
+    PutItem(count, item, nDepth, publishFolders);
+    const int nOld = strOutput.GetLength();
+    if (count.Units() > static_cast<unsigned long long>(CString::kMaxLength - nOld))
+        throw std::bad_alloc();
+    const std::u16string spaces(3 * static_cast<size_t>(count.Deepest() - 1), u' ');
+    WCHAR* p = strOutput.GetBufferSetLength(nOld + static_cast<int>(count.Units())) + nOld;
+    CWrite write(p, p + count.Units(), spaces.data());
+    PutItem(write, item, nDepth, publishFolders);
 }

@@ -267,13 +267,18 @@ void CString::Preallocate(int n)
         return;
     WCHAR* p = Reserve(n);
     // A large text is made ready in one call rather than a page at a time as it is filled.
-    constexpr size_t kPage = 4096;
-    if (static_cast<size_t>(n) * sizeof(WCHAR) >= (size_t(64) << 20)) {
-        const UINT_PTR first = (reinterpret_cast<UINT_PTR>(p) + kPage - 1) & ~(kPage - 1);
-        const UINT_PTR last = (reinterpret_cast<UINT_PTR>(p + n)) & ~(kPage - 1);
-        if (last > first)
-            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-    }
+    if (static_cast<size_t>(n) * sizeof(WCHAR) >= (size_t(64) << 20))
+        TdPrefault(p, static_cast<size_t>(n) * sizeof(WCHAR));
+}
+
+void TdPrefault(void* p, size_t nBytes)
+{
+    // Whole pages only; those at the ends are faulted in when they are written.
+    constexpr UINT_PTR kPage = 4096;
+    const UINT_PTR first = (reinterpret_cast<UINT_PTR>(p) + kPage - 1) & ~(kPage - 1);
+    const UINT_PTR last = (reinterpret_cast<UINT_PTR>(p) + nBytes) & ~(kPage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
 CString::CString(const WCHAR* psz) : m_pchData(EmptyData())
