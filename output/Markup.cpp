@@ -267,9 +267,9 @@ struct Part {
 // A large menu is written in parts of about this many units, each on whichever of a few
 // threads is free, each thread faulting in the pages of its part before it writes them: the
 // kernel's work for a large new text is most of its cost, and goes faster on a few threads.
-// Past four they mostly wait for each other there.
+// Past six they mostly wait for each other there; on a small machine half its cores at most.
 constexpr unsigned long long kPartUnits = 8ull << 20;
-constexpr unsigned kMaxThreads = 4;
+constexpr unsigned kMaxThreads = 6;
 
 // Writes items [nFirst, nLast) into [p, pEnd), which they fill exactly.
 void WriteItems(const CMenuItemArray& items, int nFirst, int nLast, WCHAR* p, WCHAR* pEnd, const WCHAR* pSpaces,
@@ -306,7 +306,7 @@ void WriteParts(const CMenuItemArray& items, const std::vector<Part>& parts, WCH
     {
         std::vector<std::jthread> helpers;
         const unsigned nThreads = std::min<unsigned>(
-            {kMaxThreads, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(parts.size() - 1)});
+            {kMaxThreads, std::max(1u, std::thread::hardware_concurrency() / 2), static_cast<unsigned>(parts.size() - 1)});
         try {
             for (unsigned i = 1; i < nThreads; ++i)
                 helpers.emplace_back(work);

@@ -4,10 +4,13 @@
 
 #include <QChar>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -95,12 +98,49 @@ namespace {
 
 constexpr int kMaxLength = CString::kMaxLength;
 
+size_t TextBytes(long long nAlloc)
+{
+    return sizeof(TdStringHeader) + (static_cast<size_t>(nAlloc) + 1) * sizeof(WCHAR);
+}
+
+// A text this large is given back on a thread of its own: the kernel takes about as long to
+// take back its pages as it took to fault them in, and nobody needs to wait for that. The next
+// text this large waits until the last one is given back, so that no more is held at once.
+constexpr size_t kReleasedAside = size_t(64) << 20;
+std::atomic<int> g_nReleasing{0}; // trivially destroyed: a release may outlast static destructors
+
+void WaitForReleases()
+{
+    for (int n; (n = g_nReleasing.load()) != 0;)
+        g_nReleasing.wait(n);
+}
+
+void ReleaseText(TdStringHeader* h) noexcept
+{
+    if (TextBytes(h->nAlloc) >= kReleasedAside) {
+        ++g_nReleasing;
+        try {
+            std::thread([h] {
+                std::free(h);
+                --g_nReleasing;
+                g_nReleasing.notify_all();
+            }).detach();
+            return;
+        } catch (const std::system_error&) {
+            --g_nReleasing; // no thread: given back here
+        }
+    }
+    std::free(h);
+}
+
 TdStringHeader* AllocateText(int nAlloc)
 {
     static_assert(alignof(std::max_align_t) >= 8, "a text of its own must start at a multiple of 8");
     if (nAlloc < 0 || nAlloc > kMaxLength)
         throw std::bad_alloc();
-    auto* h = static_cast<TdStringHeader*>(std::malloc(sizeof(TdStringHeader) + (static_cast<size_t>(nAlloc) + 1) * sizeof(WCHAR)));
+    if (TextBytes(nAlloc) >= kReleasedAside)
+        WaitForReleases();
+    auto* h = static_cast<TdStringHeader*>(std::malloc(TextBytes(nAlloc)));
     if (!h)
         throw std::bad_alloc();
     h->nAlloc = nAlloc;
@@ -163,7 +203,7 @@ void CString::FreeOwn() noexcept
     if (h->nAlloc < 0)
         ReleaseBlock(BlockOf(h));
     else
-        std::free(h);
+        ReleaseText(h);
 }
 
 WCHAR* CString::SetLengthIn(TdTextPool& pool, int n)
@@ -188,8 +228,9 @@ WCHAR* CString::Reserve(int nLength)
         nAlloc = std::min<long long>(std::max<long long>(nAlloc, 7), kMaxLength);
         if (nLength > nAlloc)
             throw std::bad_alloc();
-        auto* n = static_cast<TdStringHeader*>(
-            std::realloc(h, sizeof(TdStringHeader) + (static_cast<size_t>(nAlloc) + 1) * sizeof(WCHAR)));
+        if (TextBytes(nAlloc) >= kReleasedAside)
+            WaitForReleases();
+        auto* n = static_cast<TdStringHeader*>(std::realloc(h, TextBytes(nAlloc)));
         if (!n)
             throw std::bad_alloc();
         n->nAlloc = static_cast<int>(nAlloc);

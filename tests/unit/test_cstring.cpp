@@ -284,6 +284,29 @@ TEST(CString, PartsOfItselfAcrossGrowth)
     EXPECT_EQ(TdStringLength(nullptr), 0u);
 }
 
+// Texts of 64 MiB and more are given back on a thread of their own; the next one made waits for
+// that, whether it is made new, grown from a small text or grown from a large one.
+TEST(CString, LargeTextsOneAfterAnother)
+{
+    constexpr int kLarge = 40 << 20; // units: 80 MB
+    for (int i = 0; i < 3; ++i) {
+        CString made;
+        WCHAR* p = made.GetBufferSetLength(kLarge);
+        p[0] = u'a';
+        p[kLarge - 1] = u'z';
+        CString grown(u"b");
+        grown.Preallocate(kLarge);
+        grown.Append(p + kLarge - 1, 1);
+        EXPECT_EQ(grown, u"bz");
+        CString copy = made; // a second large text while the first is held
+        EXPECT_EQ(copy[0], u'a');
+        EXPECT_EQ(copy[kLarge - 1], u'z');
+        copy.GetBufferSetLength(kLarge + kLarge / 2)[kLarge] = u'c'; // grows in place or moves
+        EXPECT_EQ(copy[kLarge - 1], u'z');
+        EXPECT_EQ(copy[kLarge], u'c');
+    }
+}
+
 TEST(CString, ExtractSubString)
 {
     CString s;
