@@ -589,21 +589,24 @@ size_t Utf8Length(char32_t cp)
 
 void CString::AppendUtf8(const WCHAR* pch, size_t n, std::string& out)
 {
-    // The exact length first, so that a long text is not grown in steps nor over-reserved.
-    size_t nBytes = 0;
-    for (size_t i = 0; i < n;) {
-        const size_t run = AsciiRun(pch + i, n - i);
-        nBytes += run;
-        i += run;
-        if (i < n)
-            nBytes += Utf8Length(NextCodePoint(pch, n, i));
-    }
+    // Every unit takes a byte at least: room for that first, and only from the first unit beyond
+    // ASCII on is the rest counted exactly, so that plain text is read once and a long text is
+    // neither grown in steps nor over-reserved.
     const size_t nOld = out.size();
-    out.resize(nOld + nBytes);
+    out.resize(nOld + n);
     char* dst = out.data() + nOld;
+    bool bCounted = false;
     for (size_t i = 0; i < n;) {
 #if defined(__SSE2__)
-        // Plain ASCII narrowed eight units at a time, as it is found.
+        // Plain ASCII narrowed sixteen units at a time, then eight, as it is found.
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        for (; i + 16 <= n; i += 16, dst += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i + 8));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high), _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(a, b));
+        }
         for (__m128i v; i + 8 <= n && EightAscii(pch + i, v); i += 8, dst += 8)
             _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
 #endif
@@ -611,6 +614,20 @@ void CString::AppendUtf8(const WCHAR* pch, size_t n, std::string& out)
             *dst++ = static_cast<char>(pch[i]);
         if (i == n)
             break;
+        if (!bCounted) {
+            size_t nRest = 0;
+            for (size_t j = i; j < n;) {
+                const size_t run = AsciiRun(pch + j, n - j);
+                nRest += run;
+                j += run;
+                if (j < n)
+                    nRest += Utf8Length(NextCodePoint(pch, n, j));
+            }
+            const size_t nAt = static_cast<size_t>(dst - out.data());
+            out.resize(nAt + nRest);
+            dst = out.data() + nAt;
+            bCounted = true;
+        }
         const char32_t cp = NextCodePoint(pch, n, i);
         if (cp < 0x800) {
             *dst++ = static_cast<char>(0xC0 | (cp >> 6));
