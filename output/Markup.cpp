@@ -34,6 +34,12 @@ public:
         ++m_nItems;
         m_nDeepest = std::max(m_nDeepest, nDepth + 1);
     }
+    void Add(const CCount& other)
+    {
+        m_nUnits += other.m_nUnits;
+        m_nItems += other.m_nItems;
+        m_nDeepest = std::max(m_nDeepest, other.m_nDeepest);
+    }
     unsigned long long Units() const { return m_nUnits; }
     unsigned long long Items() const { return m_nItems; }
     int Deepest() const { return m_nDeepest; }
@@ -258,43 +264,28 @@ std::string Grouped(unsigned long long n)
     return out;
 }
 
-// Top-level items [nFirst, next part's nFirst), written from nOffset on.
-struct Part {
-    int nFirst;
-    unsigned long long nOffset;
-};
-
-// A large menu is written in parts of about this many units, each on whichever of a few
-// threads is free, each thread faulting in the pages of its part before it writes them: the
-// kernel's work for a large new text is most of its cost, and goes faster on a few threads.
-// Past six they mostly wait for each other there; on a small machine half its cores at most.
-constexpr unsigned long long kPartUnits = 8ull << 20;
+// A large menu is counted in blocks of its top-level items and written in parts of about
+// kPartUnits units, each on whichever of a few threads is free, each thread faulting in the pages
+// of its part before it writes them: the kernel's work for a large new text is most of its cost,
+// and goes faster on a few threads. Past six they mostly wait for each other there; on a small
+// machine half its cores at most.
+constexpr unsigned long long kPartUnits = 4ull << 20;
 constexpr unsigned kMaxThreads = 6;
+constexpr int kBlocksPerThread = 8;
 
-// Writes items [nFirst, nLast) into [p, pEnd), which they fill exactly.
-void WriteItems(const CMenuItemArray& items, int nFirst, int nLast, WCHAR* p, WCHAR* pEnd, const WCHAR* pSpaces,
-                const CStringArray& publishFolders)
-{
-    TdPrefault(p, static_cast<size_t>(pEnd - p) * sizeof(WCHAR));
-    CWrite out(p, pEnd, pSpaces);
-    for (int i = nFirst; i < nLast; ++i)
-        PutItem(out, items[i], 0, publishFolders);
-    if (out.Position() != pEnd)
-        throw std::logic_error("the menu's markup came out shorter than it was counted");
-}
-
-void WriteParts(const CMenuItemArray& items, const std::vector<Part>& parts, WCHAR* pItems, const WCHAR* pSpaces,
-                const CStringArray& publishFolders)
+// Runs task(k) for every k below nTasks on a few threads, this one among them; the first
+// exception a task throws is thrown here once every thread is done.
+template <class Task>
+void RunTasks(size_t nTasks, const Task& task)
 {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::exception_ptr error;
     std::mutex errorMutex;
     const auto work = [&] {
-        for (size_t k; !failed && (k = next++) + 1 < parts.size();) {
+        for (size_t k; !failed && (k = next++) < nTasks;) {
             try {
-                WriteItems(items, parts[k].nFirst, parts[k + 1].nFirst, pItems + parts[k].nOffset,
-                           pItems + parts[k + 1].nOffset, pSpaces, publishFolders);
+                task(k);
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(errorMutex);
                 if (!error)
@@ -305,8 +296,8 @@ void WriteParts(const CMenuItemArray& items, const std::vector<Part>& parts, WCH
     };
     {
         std::vector<std::jthread> helpers;
-        const unsigned nThreads = std::min<unsigned>(
-            {kMaxThreads, std::max(1u, std::thread::hardware_concurrency() / 2), static_cast<unsigned>(parts.size() - 1)});
+        const unsigned nThreads = static_cast<unsigned>(std::min<size_t>(
+            {kMaxThreads, std::max(1u, std::thread::hardware_concurrency() / 2), nTasks}));
         try {
             for (unsigned i = 1; i < nThreads; ++i)
                 helpers.emplace_back(work);
@@ -317,6 +308,65 @@ void WriteParts(const CMenuItemArray& items, const std::vector<Part>& parts, WCH
     } // the helpers are joined here
     if (error)
         std::rethrow_exception(error);
+}
+
+// Top-level items from nFirst on (up to the next part), written from nOffset on.
+struct Part {
+    int nFirst;
+    unsigned long long nOffset;
+};
+
+// Top-level items [nFirst, nLast), their count and their parts, the offsets from the block's
+// start.
+struct Block {
+    int nFirst;
+    int nLast;
+    CCount count;
+    std::vector<Part> parts;
+};
+
+void CountBlock(const CMenuItemArray& items, Block& block, const CStringArray& publishFolders)
+{
+    block.parts.push_back({block.nFirst, 0});
+    for (int i = block.nFirst; i < block.nLast; ++i) {
+        PutItem(block.count, items[i], 0, publishFolders);
+        if (i + 1 < block.nLast && block.count.Units() - block.parts.back().nOffset >= kPartUnits)
+            block.parts.push_back({i + 1, block.count.Units()});
+    }
+}
+
+// The blocks of items counted, the first on this thread: when it tells that the whole will be
+// small, the others too.
+std::vector<Block> CountBlocks(const CMenuItemArray& items, const CStringArray& publishFolders)
+{
+    const int n = items.GetSize();
+    const int nBlocks = std::min(n, static_cast<int>(kMaxThreads) * kBlocksPerThread);
+    std::vector<Block> blocks(static_cast<size_t>(nBlocks));
+    for (int k = 0; k < nBlocks; ++k)
+        blocks[k].nFirst = static_cast<int>(static_cast<long long>(n) * k / nBlocks);
+    for (int k = 0; k < nBlocks; ++k)
+        blocks[k].nLast = k + 1 < nBlocks ? blocks[k + 1].nFirst : n;
+    if (nBlocks == 0)
+        return blocks;
+    CountBlock(items, blocks[0], publishFolders);
+    const auto countRest = [&](size_t k) { CountBlock(items, blocks[k + 1], publishFolders); };
+    if (blocks[0].count.Units() * static_cast<unsigned>(nBlocks) >= 2 * kPartUnits)
+        RunTasks(blocks.size() - 1, countRest);
+    else
+        for (size_t k = 0; k + 1 < blocks.size(); ++k)
+            countRest(k);
+    return blocks;
+}
+
+// Writes items [nFirst, nLast) into [p, pEnd), which they fill exactly.
+void WriteItems(const CMenuItemArray& items, int nFirst, int nLast, WCHAR* p, WCHAR* pEnd, const WCHAR* pSpaces,
+                const CStringArray& publishFolders)
+{
+    CWrite out(p, pEnd, pSpaces);
+    for (int i = nFirst; i < nLast; ++i)
+        PutItem(out, items[i], 0, publishFolders);
+    if (out.Position() != pEnd)
+        throw std::logic_error("the menu's markup came out shorter than it was counted");
 }
 
 } // namespace
@@ -336,16 +386,16 @@ CString GetMenuHtml(const CMenuItemArray& items, const CMenuStyle& style, const 
     static constexpr WCHAR kTail[] = u"</ul>\r\n</div>\r\n";
     const CString& strTrigger = style.m_strTriggerText;
 
-    // The top-level items counted one by one, cut into parts as they go.
+    // The whole count, and every part at its offset from the first item's, the end last.
+    const std::vector<Block> blocks = CountBlocks(items, publishFolders);
     CCount count;
-    std::vector<Part> parts{{0, 0}};
-    for (int i = 0; i < items.GetSize(); ++i) {
-        PutItem(count, items[i], 0, publishFolders);
-        if (count.Units() - parts.back().nOffset >= kPartUnits)
-            parts.push_back({i + 1, count.Units()});
+    std::vector<Part> parts;
+    for (const Block& block : blocks) {
+        for (const Part& part : block.parts)
+            parts.push_back({part.nFirst, count.Units() + part.nOffset});
+        count.Add(block.count);
     }
-    if (parts.back().nFirst != items.GetSize())
-        parts.push_back({items.GetSize(), count.Units()});
+    parts.push_back({items.GetSize(), count.Units()});
     const unsigned long long nFrame = (std::size(kHead) - 1) + static_cast<unsigned>(strTrigger.GetLength()) +
                                       (std::size(kList) - 1) + (std::size(kTail) - 1);
     const unsigned long long nUnits = nFrame + count.Units();
@@ -372,10 +422,19 @@ CString GetMenuHtml(const CMenuItemArray& items, const CMenuStyle& style, const 
         put(strTrigger.GetString(), static_cast<size_t>(strTrigger.GetLength()));
         put(kList, std::size(kList) - 1);
         const std::u16string spaces(3 * static_cast<size_t>(std::max(count.Deepest() - 1, 0)), u' ');
-        if (parts.size() > 2) // else no thread is worth starting
-            WriteParts(items, parts, p, spaces.data(), publishFolders);
+        const bool bLarge = count.Units() >= 2 * kPartUnits;
+        const auto writePart = [&](size_t k) {
+            WCHAR* const pPart = p + parts[k].nOffset;
+            WCHAR* const pEnd = p + parts[k + 1].nOffset;
+            if (bLarge)
+                TdPrefault(pPart, static_cast<size_t>(pEnd - pPart) * sizeof(WCHAR));
+            WriteItems(items, parts[k].nFirst, parts[k + 1].nFirst, pPart, pEnd, spaces.data(), publishFolders);
+        };
+        if (bLarge)
+            RunTasks(parts.size() - 1, writePart);
         else
-            WriteItems(items, 0, items.GetSize(), p, p + count.Units(), spaces.data(), publishFolders);
+            for (size_t k = 0; k + 1 < parts.size(); ++k) // no thread is worth starting
+                writePart(k);
         p += count.Units();
         put(kTail, std::size(kTail) - 1);
     } catch (const std::bad_alloc&) {
