@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <system_error>
 #include <thread>
@@ -118,6 +119,9 @@ void WaitForReleases()
 void ReleaseText(TdStringHeader* h) noexcept
 {
     if (TextBytes(h->nAlloc) >= kReleasedAside) {
+        // A child of fork has none of the threads, so it has nothing to wait for.
+        static const int nForkHandler = ::pthread_atfork(nullptr, nullptr, [] { g_nReleasing.store(0); });
+        (void)nForkHandler;
         ++g_nReleasing;
         try {
             std::thread([h] {
