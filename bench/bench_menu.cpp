@@ -104,6 +104,6 @@ void BM_StoreAndLoad(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GetHtml)->ArgsProduct({{1000, 10000, 100000}, {0}})->Args({100000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Links)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetHtml)->ArgsProduct({{1000, 10000, 100000}, {0}})->Args({100000, 1})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Links)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreAndLoad)->ArgsProduct({{1000, 10000, 100000}, {0}})->Unit(benchmark::kMillisecond);

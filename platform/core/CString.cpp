@@ -4,10 +4,14 @@
 
 #include <QChar>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <pthread.h>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -95,12 +99,52 @@ namespace {
 
 constexpr int kMaxLength = CString::kMaxLength;
 
+size_t TextBytes(long long nAlloc)
+{
+    return sizeof(TdStringHeader) + (static_cast<size_t>(nAlloc) + 1) * sizeof(WCHAR);
+}
+
+// A text this large is given back on a thread of its own: the kernel takes about as long to
+// take back its pages as it took to fault them in, and nobody needs to wait for that. The next
+// text this large waits until the last one is given back, so that no more is held at once.
+constexpr size_t kReleasedAside = size_t(64) << 20;
+std::atomic<int> g_nReleasing{0}; // trivially destroyed: a release may outlast static destructors
+
+void WaitForReleases()
+{
+    for (int n; (n = g_nReleasing.load()) != 0;)
+        g_nReleasing.wait(n);
+}
+
+void ReleaseText(TdStringHeader* h) noexcept
+{
+    if (TextBytes(h->nAlloc) >= kReleasedAside) {
+        // A child of fork has none of the threads, so it has nothing to wait for.
+        static const int nForkHandler = ::pthread_atfork(nullptr, nullptr, [] { g_nReleasing.store(0); });
+        (void)nForkHandler;
+        ++g_nReleasing;
+        try {
+            std::thread([h] {
+                std::free(h);
+                --g_nReleasing;
+                g_nReleasing.notify_all();
+            }).detach();
+            return;
+        } catch (const std::system_error&) {
+            --g_nReleasing; // no thread: given back here
+        }
+    }
+    std::free(h);
+}
+
 TdStringHeader* AllocateText(int nAlloc)
 {
     static_assert(alignof(std::max_align_t) >= 8, "a text of its own must start at a multiple of 8");
     if (nAlloc < 0 || nAlloc > kMaxLength)
         throw std::bad_alloc();
-    auto* h = static_cast<TdStringHeader*>(std::malloc(sizeof(TdStringHeader) + (static_cast<size_t>(nAlloc) + 1) * sizeof(WCHAR)));
+    if (TextBytes(nAlloc) >= kReleasedAside)
+        WaitForReleases();
+    auto* h = static_cast<TdStringHeader*>(std::malloc(TextBytes(nAlloc)));
     if (!h)
         throw std::bad_alloc();
     h->nAlloc = nAlloc;
@@ -163,7 +207,7 @@ void CString::FreeOwn() noexcept
     if (h->nAlloc < 0)
         ReleaseBlock(BlockOf(h));
     else
-        std::free(h);
+        ReleaseText(h);
 }
 
 WCHAR* CString::SetLengthIn(TdTextPool& pool, int n)
@@ -188,8 +232,9 @@ WCHAR* CString::Reserve(int nLength)
         nAlloc = std::min<long long>(std::max<long long>(nAlloc, 7), kMaxLength);
         if (nLength > nAlloc)
             throw std::bad_alloc();
-        auto* n = static_cast<TdStringHeader*>(
-            std::realloc(h, sizeof(TdStringHeader) + (static_cast<size_t>(nAlloc) + 1) * sizeof(WCHAR)));
+        if (TextBytes(nAlloc) >= kReleasedAside)
+            WaitForReleases();
+        auto* n = static_cast<TdStringHeader*>(std::realloc(h, TextBytes(nAlloc)));
         if (!n)
             throw std::bad_alloc();
         n->nAlloc = static_cast<int>(nAlloc);
@@ -267,13 +312,18 @@ void CString::Preallocate(int n)
         return;
     WCHAR* p = Reserve(n);
     // A large text is made ready in one call rather than a page at a time as it is filled.
-    constexpr size_t kPage = 4096;
-    if (static_cast<size_t>(n) * sizeof(WCHAR) >= (size_t(64) << 20)) {
-        const UINT_PTR first = (reinterpret_cast<UINT_PTR>(p) + kPage - 1) & ~(kPage - 1);
-        const UINT_PTR last = (reinterpret_cast<UINT_PTR>(p + n)) & ~(kPage - 1);
-        if (last > first)
-            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-    }
+    if (static_cast<size_t>(n) * sizeof(WCHAR) >= (size_t(64) << 20))
+        TdPrefault(p, static_cast<size_t>(n) * sizeof(WCHAR));
+}
+
+void TdPrefault(void* p, size_t nBytes)
+{
+    // Whole pages only; those at the ends are faulted in when they are written.
+    constexpr UINT_PTR kPage = 4096;
+    const UINT_PTR first = (reinterpret_cast<UINT_PTR>(p) + kPage - 1) & ~(kPage - 1);
+    const UINT_PTR last = (reinterpret_cast<UINT_PTR>(p) + nBytes) & ~(kPage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
 CString::CString(const WCHAR* psz) : m_pchData(EmptyData())
@@ -543,21 +593,24 @@ size_t Utf8Length(char32_t cp)
 
 void CString::AppendUtf8(const WCHAR* pch, size_t n, std::string& out)
 {
-    // The exact length first, so that a long text is not grown in steps nor over-reserved.
-    size_t nBytes = 0;
-    for (size_t i = 0; i < n;) {
-        const size_t run = AsciiRun(pch + i, n - i);
-        nBytes += run;
-        i += run;
-        if (i < n)
-            nBytes += Utf8Length(NextCodePoint(pch, n, i));
-    }
+    // Every unit takes a byte at least: room for that first, and only from the first unit beyond
+    // ASCII on is the rest counted exactly, so that plain text is read once and a long text is
+    // neither grown in steps nor over-reserved.
     const size_t nOld = out.size();
-    out.resize(nOld + nBytes);
+    out.resize(nOld + n);
     char* dst = out.data() + nOld;
+    bool bCounted = false;
     for (size_t i = 0; i < n;) {
 #if defined(__SSE2__)
-        // Plain ASCII narrowed eight units at a time, as it is found.
+        // Plain ASCII narrowed sixteen units at a time, then eight, as it is found.
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        for (; i + 16 <= n; i += 16, dst += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i + 8));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high), _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(a, b));
+        }
         for (__m128i v; i + 8 <= n && EightAscii(pch + i, v); i += 8, dst += 8)
             _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
 #endif
@@ -565,6 +618,20 @@ void CString::AppendUtf8(const WCHAR* pch, size_t n, std::string& out)
             *dst++ = static_cast<char>(pch[i]);
         if (i == n)
             break;
+        if (!bCounted) {
+            size_t nRest = 0;
+            for (size_t j = i; j < n;) {
+                const size_t run = AsciiRun(pch + j, n - j);
+                nRest += run;
+                j += run;
+                if (j < n)
+                    nRest += Utf8Length(NextCodePoint(pch, n, j));
+            }
+            const size_t nAt = static_cast<size_t>(dst - out.data());
+            out.resize(nAt + nRest);
+            dst = out.data() + nAt;
+            bCounted = true;
+        }
         const char32_t cp = NextCodePoint(pch, n, i);
         if (cp < 0x800) {
             *dst++ = static_cast<char>(0xC0 | (cp >> 6));

@@ -197,6 +197,10 @@ private:
     size_t m_nNextBlock = 1024;
 };
 
+// Faults in the pages of [p, p + nBytes) for writing in one call, rather than one page at a time
+// as they are written: for a large block about to be filled. Pages only partly inside are left.
+TDAPI void TdPrefault(void* p, size_t nBytes);
+
 TDAPI bool TdIsSpace(WCHAR ch);
 // The units before the terminator; 0 for a null pointer.
 TDAPI size_t TdStringLength(const WCHAR* psz);

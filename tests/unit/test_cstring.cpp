@@ -76,8 +76,9 @@ TEST(CString, Utf8AtTheEdges)
     EXPECT_EQ(CString::FromUtf8("\xFF" "b"), u"\uFFFDb");
 }
 
-// The encoder skips ASCII eight units at a time: whatever stands at any place of a block, and
-// a surrogate pair across two blocks, must come out as the plain unit-by-unit form.
+// The encoder skips ASCII sixteen and eight units at a time and counts the rest exactly from
+// the first unit beyond it: whatever stands at any place of a block, a surrogate pair across two
+// blocks, and what follows beyond ASCII later must come out as the plain unit-by-unit form.
 TEST(CString, Utf8EncoderAroundItsAsciiBlocks)
 {
     const std::vector<std::pair<std::u16string, std::string>> specials = {
@@ -86,9 +87,9 @@ TEST(CString, Utf8EncoderAroundItsAsciiBlocks)
         {u"\xD800", "\xEF\xBF\xBD"}, {u"\xDC00", "\xEF\xBF\xBD"},     {u"\x7F", "\x7F"},
     };
     for (const auto& [unit, bytes] : specials) {
-        for (size_t at = 0; at < 19; ++at) {
-            const std::u16string text = std::u16string(at, u'a') + unit + std::u16string(19 - at, u'b');
-            const std::string expected = std::string(at, 'a') + bytes + std::string(19 - at, 'b');
+        for (size_t at = 0; at < 35; ++at) {
+            const std::u16string text = std::u16string(at, u'a') + unit + std::u16string(35 - at, u'b') + u"\u20AC";
+            const std::string expected = std::string(at, 'a') + bytes + std::string(35 - at, 'b') + "\xE2\x82\xAC";
             EXPECT_EQ(CString(text).ToUtf8(), expected) << at << " " << bytes;
             std::string pieces = "x";
             CString::AppendUtf8(text.data(), at, pieces); // cut before the special unit
@@ -282,6 +283,29 @@ TEST(CString, PartsOfItselfAcrossGrowth)
     EXPECT_EQ(big, u"abc");
     EXPECT_EQ(TdStringLength(big), 3u);
     EXPECT_EQ(TdStringLength(nullptr), 0u);
+}
+
+// Texts of 64 MiB and more are given back on a thread of their own; the next one made waits for
+// that, whether it is made new, grown from a small text or grown from a large one.
+TEST(CString, LargeTextsOneAfterAnother)
+{
+    constexpr int kLarge = 40 << 20; // units: 80 MB
+    for (int i = 0; i < 3; ++i) {
+        CString made;
+        WCHAR* p = made.GetBufferSetLength(kLarge);
+        p[0] = u'a';
+        p[kLarge - 1] = u'z';
+        CString grown(u"b");
+        grown.Preallocate(kLarge);
+        grown.Append(p + kLarge - 1, 1);
+        EXPECT_EQ(grown, u"bz");
+        CString copy = made; // a second large text while the first is held
+        EXPECT_EQ(copy[0], u'a');
+        EXPECT_EQ(copy[kLarge - 1], u'z');
+        copy.GetBufferSetLength(kLarge + kLarge / 2)[kLarge] = u'c'; // grows in place or moves
+        EXPECT_EQ(copy[kLarge - 1], u'z');
+        EXPECT_EQ(copy[kLarge], u'c');
+    }
 }
 
 TEST(CString, ExtractSubString)

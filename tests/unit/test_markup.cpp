@@ -137,6 +137,41 @@ TEST(Markup, TriggerTextIsWrittenUnchanged)
     EXPECT_NE(o.GetHtml(u"").Find(u"<button class=\"dl-trigger\"><b>&</b></button>"), -1);
 }
 
+// A large menu is written in parts on several threads: the same markup, item for item, as each
+// top-level item written alone, whatever the texts and addresses make of its length.
+TEST(Markup, LargeMenuIsWrittenAsItsItemsAreOneByOne)
+{
+    CSitewrightExtension o;
+    CStringArray folders;
+    folders.Add(u"pdf|docs");
+    o.SetPublishFolders(folders);
+    o.m_arrMenuItems.RemoveAll();
+    const char16_t* const texts[] = {u"Plain", u"A & B <c>", u"caf\u00E9 \U0001F600 \xD83D", u"", u"\"q\" 'a'"};
+    const char16_t* const urls[] = {u"", u"p.html", u"file:///home/u/a.pdf", u"http://", u"x\"<y>", u"file://b.txt"};
+    for (int i = 0; i < 60000; ++i) {
+        CMenuItem& item = o.m_arrMenuItems.AddNew();
+        item.m_strText = texts[i % 5];
+        item.m_strUrl = urls[i % 6];
+        item.m_strTarget = i % 7 ? u"" : u"_blank";
+        CMenuItemArray* list = &item.m_arrChildren;
+        for (int depth = 0; depth < i % 4; ++depth) {
+            CMenuItem& child = list->AddNew();
+            child.m_strText = texts[(i + depth) % 5];
+            child.m_strUrl = urls[(i + depth) % 6];
+            list = &child.m_arrChildren;
+        }
+    }
+    CString expected = u"<div id=\"$ID$\" class=\"dl-menuwrapper\">\r\n<button class=\"dl-trigger\">Menu</button>\r\n"
+                       u"<ul class=\"dl-menu\">\r\n";
+    for (CMenuItem& item : o.m_arrMenuItems)
+        o.BuildMenu(&item, expected, 0);
+    expected += u"</ul>\r\n</div>\r\n";
+    ASSERT_GT(expected.GetLength(), 2 * (4 << 20)); // large enough for threads
+    const CString html = o.GetHtml(u"");
+    ASSERT_EQ(html.GetLength(), expected.GetLength());
+    EXPECT_TRUE(html == expected);
+}
+
 // Markup past what a text can hold is refused in words before it is made: chains 1,000 deep
 // indent their lines by up to 3,000 spaces, so 300 of them need more than 2^31 characters.
 TEST(Markup, TooLargeMenuIsRefusedInWords)
