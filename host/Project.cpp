@@ -1,5 +1,7 @@
 #include "Project.h"
 
+#include "ProcessLifetime.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -419,6 +421,13 @@ void CProject::Save(const std::string& path, bool bMayReplace) const
         errno = file.Error();
         return file.Error() == 0;
     });
+}
+
+void CProject::KeepUntilExit()
+{
+    static auto& kept = td::NewForProcess<std::vector<std::vector<HostPage>>>();
+    kept.push_back(std::move(pages));
+    pages.clear();
 }
 
 HostPage& CProject::Page(const std::string& name)
