@@ -431,89 +431,9 @@ ULONGLONG CArchive::GetBytesLeft() const
     return (m_nMax - m_nCur) + (nLength > nPosition ? nLength - nPosition : 0);
 }
 
-CArchive::Nesting::Nesting(CArchive& ar) : m_ar(ar)
+void CArchive::CopyMany(void* pTo, const void* pFrom, size_t n)
 {
-    if (m_ar.m_nDepth >= kMaxDepth)
-        m_ar.ThrowError(CArchiveException::tooDeep);
-    ++m_ar.m_nDepth;
-}
-
-CArchive& CArchive::operator<<(BYTE b)
-{
-    Write(&b, 1);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(WORD w)
-{
-    BYTE b[2] = {static_cast<BYTE>(w), static_cast<BYTE>(w >> 8)};
-    Write(b, 2);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(DWORD dw)
-{
-    BYTE b[4] = {static_cast<BYTE>(dw), static_cast<BYTE>(dw >> 8), static_cast<BYTE>(dw >> 16),
-                 static_cast<BYTE>(dw >> 24)};
-    Write(b, 4);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(int i)
-{
-    return *this << static_cast<DWORD>(i);
-}
-
-CArchive& CArchive::operator>>(BYTE& b)
-{
-    EnsureRead(&b, 1);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(WORD& w)
-{
-    BYTE b[2];
-    EnsureRead(b, 2);
-    w = static_cast<WORD>(b[0] | (b[1] << 8));
-    return *this;
-}
-
-CArchive& CArchive::operator>>(DWORD& dw)
-{
-    BYTE b[4];
-    EnsureRead(b, 4);
-    dw = static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
-         (static_cast<DWORD>(b[3]) << 24);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(int& i)
-{
-    DWORD dw;
-    *this >> dw;
-    i = static_cast<int>(dw);
-    return *this;
-}
-
-DWORD CArchive::ReadCount()
-{
-    WORD w;
-    *this >> w;
-    if (w != 0xFFFF)
-        return w;
-    DWORD dw;
-    *this >> dw;
-    return dw;
-}
-
-void CArchive::WriteCount(DWORD dwCount)
-{
-    if (dwCount < 0xFFFF) {
-        *this << static_cast<WORD>(dwCount);
-    } else {
-        *this << static_cast<WORD>(0xFFFF);
-        *this << dwCount;
-    }
+    std::memcpy(pTo, pFrom, n);
 }
 
 CArchive& CArchive::WriteText(const CString& s)
