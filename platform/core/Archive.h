@@ -208,6 +208,26 @@ public:
     private:
         CArchive& m_ar;
     };
+    // The same for a walk of a tree that keeps its own stack instead of recursing: Enter and
+    // Leave one level at a time; the levels still entered are left when the guard goes.
+    class NestingLevels {
+    public:
+        explicit NestingLevels(CArchive& ar) : m_ar(ar), m_nBase(ar.m_nDepth) {}
+        ~NestingLevels() { m_ar.m_nDepth = m_nBase; }
+        NestingLevels(const NestingLevels&) = delete;
+        NestingLevels& operator=(const NestingLevels&) = delete;
+        void Enter()
+        {
+            if (m_ar.m_nDepth >= kMaxDepth)
+                m_ar.ThrowError(CArchiveException::tooDeep);
+            ++m_ar.m_nDepth;
+        }
+        void Leave() { --m_ar.m_nDepth; }
+
+    private:
+        CArchive& m_ar;
+        int m_nBase;
+    };
 
     // Numbers in little-endian order; the usual cases inline, as a menu has millions of them.
     CArchive& operator<<(BYTE b)
