@@ -130,9 +130,17 @@ public:
     explicit CSaveStream(CReplacingFile& file) : m_file(file) {}
     void Write(const void* lpBuf, UINT nCount) override
     {
+        const ULONGLONG nStart = m_nSize;
         m_nSize += nCount;
-        if (m_nError == 0 && m_nSize <= kMaxProjectBytes && !m_file.Write(lpBuf, nCount))
+        if (m_nError != 0 || m_nSize > kMaxProjectBytes)
+            return;
+        if (!m_file.Write(lpBuf, nCount)) {
             m_nError = errno;
+            return;
+        }
+        // The disk starts on each piece while the next is made, so that the sync before the
+        // rename has little left to wait for. Only a hint: the sync still makes the file durable.
+        ::sync_file_range(m_file.GetHandle(), static_cast<off_t>(nStart), nCount, SYNC_FILE_RANGE_WRITE);
     }
     ULONGLONG GetLength() const override { return m_nSize; }
     ULONGLONG GetPosition() const override { return m_nSize; }
