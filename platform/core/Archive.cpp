@@ -339,13 +339,14 @@ CArchive::~CArchive()
 
 void CArchive::ThrowError(int cause) const
 {
-    throw CArchiveException(cause, m_nOffset, m_pFile ? m_pFile->GetFilePath() : CString());
+    throw CArchiveException(cause, GetOffset(), m_pFile ? m_pFile->GetFilePath() : CString());
 }
 
 void CArchive::Flush()
 {
     if (IsStoring() && m_nCur > 0) {
         m_pFile->Write(m_buf.data(), static_cast<UINT>(m_nCur));
+        m_nBase += m_nCur;
         m_nCur = 0;
     }
 }
@@ -369,6 +370,7 @@ void CArchive::FillBuffer(UINT nNeeded)
     size_t left = m_nMax - m_nCur;
     if (left && m_nCur)
         std::memmove(m_buf.data(), m_buf.data() + m_nCur, left);
+    m_nBase += m_nCur;
     m_nCur = 0;
     m_nMax = left;
     if (m_buf.size() < nNeeded)
@@ -397,7 +399,6 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
         std::memcpy(out + done, m_buf.data() + m_nCur, n);
         m_nCur += n;
         done += static_cast<UINT>(n);
-        m_nOffset += n;
     }
     return done;
 }
@@ -421,7 +422,6 @@ void CArchive::WriteSlow(const void* lpBuf, UINT nMax)
         m_nCur += n;
         in += n;
         nMax -= static_cast<UINT>(n);
-        m_nOffset += n;
     }
 }
 
@@ -512,7 +512,6 @@ haveLength:
         WCHAR* p = s.SetLengthIn(m_texts, static_cast<int>(nLength));
         DecodeText(m_buf.data() + m_nCur, nLength, nCharSize, p);
         m_nCur += nBytes;
-        m_nOffset += nBytes;
         return *this;
     }
     // Read in chunks so that a claimed length the data cannot hold fails without a huge allocation.

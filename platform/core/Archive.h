@@ -148,7 +148,6 @@ public:
         if (IsStoring() && m_buf.size() - m_nCur >= nMax) { // the usual case inline: it fits in the buffer
             __builtin_memcpy(m_buf.data() + m_nCur, lpBuf, nMax);
             m_nCur += nMax;
-            m_nOffset += nMax;
             return;
         }
         WriteSlow(lpBuf, nMax);
@@ -159,7 +158,6 @@ public:
         if (IsLoading() && m_nMax - m_nCur >= n) { // the usual case inline: all of it is buffered
             __builtin_memcpy(lpBuf, m_buf.data() + m_nCur, n);
             m_nCur += n;
-            m_nOffset += n;
             return;
         }
         EnsureReadSlow(lpBuf, n);
@@ -186,7 +184,7 @@ public:
     }
 
     // Bytes consumed by loading, or written by storing, since the archive was opened.
-    ULONGLONG GetOffset() const { return m_nOffset; }
+    ULONGLONG GetOffset() const { return m_nBase + m_nCur; }
     // While loading: how many bytes are still there to read, buffered or in the file. A
     // reader can size a list from a claimed count no larger than the data could hold.
     ULONGLONG GetBytesLeft() const;
@@ -253,17 +251,14 @@ public:
     {
         // The usual case inline: a short text that fits in the buffer, after its length's form
         // 0xFF 0xFFFE and one byte.
-        const int n = s.GetLength();
-        if (n < 0xFF && IsStoring() && m_buf.size() - m_nCur >= 4 + 2 * static_cast<size_t>(n)) {
-            BYTE* p = m_buf.data() + m_nCur;
-            p[0] = 0xFF;
-            p[1] = 0xFE;
-            p[2] = 0xFF;
-            p[3] = static_cast<BYTE>(n);
-            if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (std::endian::native == std::endian::little) {
+            const auto n = static_cast<UINT>(s.GetLength());
+            if (n < 0xFF && IsStoring() && m_buf.size() - m_nCur >= 4 + 2 * static_cast<size_t>(n)) {
+                BYTE* p = m_buf.data() + m_nCur;
+                const UINT head = kShortTextForm | n << 24;
+                __builtin_memcpy(p, &head, 4);
                 CopyFew(p + 4, s.GetString(), 2 * static_cast<size_t>(n));
                 m_nCur += 4 + 2 * static_cast<size_t>(n);
-                m_nOffset += 4 + 2 * static_cast<size_t>(n);
                 return *this;
             }
         }
@@ -299,23 +294,29 @@ public:
     CArchive& operator>>(CString& s)
     {
         // The usual case inline: a short text in UTF-16, all of it buffered.
-        const BYTE* p = m_buf.data() + m_nCur;
-        const size_t nBuffered = m_nMax - m_nCur;
-        if (std::endian::native == std::endian::little && IsLoading() && nBuffered >= 4 && p[0] == 0xFF &&
-            p[1] == 0xFE && p[2] == 0xFF && p[3] < 0xFF && nBuffered - 4 >= 2 * static_cast<size_t>(p[3])) {
-            const int n = p[3];
-            if (n != 0)
-                CopyFew(s.SetLengthIn(m_texts, n), p + 4, 2 * static_cast<size_t>(n));
-            else if (!s.IsEmpty())
-                s.Empty();
-            m_nCur += 4 + 2 * static_cast<size_t>(n);
-            m_nOffset += 4 + 2 * static_cast<size_t>(n);
-            return *this;
+        if constexpr (std::endian::native == std::endian::little) {
+            if (IsLoading() && m_nMax - m_nCur >= 4) {
+                const BYTE* p = m_buf.data() + m_nCur;
+                UINT head;
+                __builtin_memcpy(&head, p, 4);
+                const UINT n = head >> 24;
+                if ((head & 0xFFFFFF) == kShortTextForm && n < 0xFF && m_nMax - m_nCur - 4 >= 2 * static_cast<size_t>(n)) {
+                    if (n != 0)
+                        CopyFew(s.SetLengthIn(m_texts, static_cast<int>(n)), p + 4, 2 * static_cast<size_t>(n));
+                    else if (!s.IsEmpty())
+                        s.Empty();
+                    m_nCur += 4 + 2 * static_cast<size_t>(n);
+                    return *this;
+                }
+            }
         }
         return ReadText(s);
     }
 
 private:
+    // The bytes 0xFF 0xFE 0xFF read as a little-endian number: the form of a UTF-16 text whose
+    // length follows in one byte.
+    static constexpr UINT kShortTextForm = 0xFFFEFF;
     // A copy of the few bytes of a menu's text. For a copy of bounded size compilers emit a
     // string instruction, which takes several times as long as these moves for so few bytes.
     static void CopyFew(void* pTo, const void* pFrom, size_t n)
@@ -350,7 +351,7 @@ private:
     std::vector<BYTE> m_buf;
     size_t m_nCur = 0;  // next byte in the buffer
     size_t m_nMax = 0;  // valid bytes in the buffer (loading)
-    ULONGLONG m_nOffset = 0;
+    ULONGLONG m_nBase = 0; // bytes before the buffer's first: consumed (loading) or passed on (storing)
     int m_nDepth = 0;
     bool m_bClosed = false;
     TdTextPool m_texts; // the short texts loaded
