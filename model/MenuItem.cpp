@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sys/mman.h>
 
 IMPLEMENT_SERIAL(CMenuItem, CObject, 1)
 
 namespace {
 std::atomic<ULONGLONG> g_nMenuTreeStamp{0};
+constexpr size_t kPreparedBytes = size_t(8) << 20; // about 95,000 items
 }
 
 ULONGLONG MenuTreeStamp()
@@ -97,6 +99,16 @@ DWORD CMenuItemArray::LoadCount(CArchive& ar)
     // Room for what the rest of the data can hold at most (an item takes at least ten
     // bytes), so that a long list is not moved as it grows. Short lists need not ask.
     Reserve(static_cast<int>(n <= 64 ? n : std::min<ULONGLONG>(n, ar.GetBytesLeft() / 10)));
+    // The room of a long list is made ready in one call rather than a page at a time as its
+    // items are read in: the kernel does the pages in bulk for much less.
+    const size_t nBytes = m_data.capacity() * sizeof(CMenuItem);
+    if (nBytes >= kPreparedBytes) {
+        constexpr UINT_PTR kPage = 4096;
+        const auto start = reinterpret_cast<UINT_PTR>(m_data.data());
+        const UINT_PTR first = (start + kPage - 1) & ~(kPage - 1), last = (start + nBytes) & ~(kPage - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    }
     return n;
 }
 
