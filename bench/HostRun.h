@@ -74,8 +74,10 @@ inline RunResult Run(const std::vector<std::string>& args)
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
+    // Before the clock starts: trimming what this process freed (a menu of a million items
+    // made for the run) takes tens of milliseconds that are no part of the host's run.
     GiveBackUnused();
+    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid < 0)
         return {};

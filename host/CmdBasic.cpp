@@ -183,6 +183,7 @@ const RegisterHostCommand kResave{HostCommand{
         CProject project(c.module);
         project.Load(c.args.positional[0]);
         out.Save(project);
+        project.KeepUntilExit();
         std::cout << "saved " << c.args.positional[1] << "\n";
         return 0;
     },

@@ -1,5 +1,7 @@
 #include "Project.h"
 
+#include "ProcessLifetime.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -128,9 +130,17 @@ public:
     explicit CSaveStream(CReplacingFile& file) : m_file(file) {}
     void Write(const void* lpBuf, UINT nCount) override
     {
+        const ULONGLONG nStart = m_nSize;
         m_nSize += nCount;
-        if (m_nError == 0 && m_nSize <= kMaxProjectBytes && !m_file.Write(lpBuf, nCount))
+        if (m_nError != 0 || m_nSize > kMaxProjectBytes)
+            return;
+        if (!m_file.Write(lpBuf, nCount)) {
             m_nError = errno;
+            return;
+        }
+        // The disk starts on each piece while the next is made, so that the sync before the
+        // rename has little left to wait for. Only a hint: the sync still makes the file durable.
+        ::sync_file_range(m_file.GetHandle(), static_cast<off_t>(nStart), nCount, SYNC_FILE_RANGE_WRITE);
     }
     ULONGLONG GetLength() const override { return m_nSize; }
     ULONGLONG GetPosition() const override { return m_nSize; }
@@ -419,6 +429,13 @@ void CProject::Save(const std::string& path, bool bMayReplace) const
         errno = file.Error();
         return file.Error() == 0;
     });
+}
+
+void CProject::KeepUntilExit()
+{
+    static auto& kept = td::NewForProcess<std::vector<std::vector<HostPage>>>();
+    kept.push_back(std::move(pages));
+    pages.clear();
 }
 
 HostPage& CProject::Page(const std::string& name)

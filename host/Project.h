@@ -85,6 +85,11 @@ public:
 
     HostPage& Page(const std::string& name);   // throws HostError for an unknown page
     HostObject& Object(const std::string& pageName, int index);
+    // For a command that is done with the project and about to end: the objects are kept, still
+    // reachable, until the process ends, and the system takes back their memory at once, which
+    // is much quicker than freeing a large menu item by item. Destroying an object writes and
+    // flushes nothing, so nothing is lost; the project is left without pages.
+    void KeepUntilExit();
 
     std::vector<HostPage> pages;
 

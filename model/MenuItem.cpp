@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sys/mman.h>
 
 IMPLEMENT_SERIAL(CMenuItem, CObject, 1)
 
 namespace {
 std::atomic<ULONGLONG> g_nMenuTreeStamp{0};
+constexpr size_t kPreparedBytes = size_t(8) << 20; // about 95,000 items
 }
 
 ULONGLONG MenuTreeStamp()
@@ -29,14 +31,19 @@ CMenuItem& CMenuItem::operator=(const CMenuItem&) = default;
 CMenuItem& CMenuItem::operator=(CMenuItem&&) noexcept = default;
 CMenuItem::~CMenuItem() = default;
 
-void CMenuItem::Serialize(CArchive& ar)
+void CMenuItem::SerializeFields(CArchive& ar)
 {
-    CArchive::Nesting level(ar);
     SerializeTexts(ar);
     if (ar.IsStoring())
         ar << m_bExpanded;
     else
         ar >> m_bExpanded;
+}
+
+void CMenuItem::Serialize(CArchive& ar)
+{
+    CArchive::Nesting level(ar);
+    SerializeFields(ar);
     m_arrChildren.Serialize(ar);
 }
 
@@ -83,21 +90,84 @@ void CMenuItemArray::Swap(CMenuItemArray& other) noexcept
     MenuTreeChanged();
 }
 
-void CMenuItemArray::Serialize(CArchive& ar)
+DWORD CMenuItemArray::LoadCount(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar.WriteCount(static_cast<DWORD>(GetSize()));
-        for (CMenuItem& item : m_data)
-            item.Serialize(ar);
-        return;
-    }
     // Items are appended as they are read, so a count the data cannot hold fails on the
     // first missing item instead of allocating the claimed number up front.
-    DWORD n = ar.ReadCount();
+    const DWORD n = ar.ReadCount();
     RemoveAll();
     // Room for what the rest of the data can hold at most (an item takes at least ten
     // bytes), so that a long list is not moved as it grows. Short lists need not ask.
     Reserve(static_cast<int>(n <= 64 ? n : std::min<ULONGLONG>(n, ar.GetBytesLeft() / 10)));
-    for (DWORD i = 0; i < n; ++i)
-        AddNew().Serialize(ar);
+    // The room of a long list is made ready in one call rather than a page at a time as its
+    // items are read in: the kernel does the pages in bulk for much less.
+    const size_t nBytes = m_data.capacity() * sizeof(CMenuItem);
+    if (nBytes >= kPreparedBytes) {
+        constexpr UINT_PTR kPage = 4096;
+        const auto start = reinterpret_cast<UINT_PTR>(m_data.data());
+        const UINT_PTR first = (start + kPage - 1) & ~(kPage - 1), last = (start + nBytes) & ~(kPage - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    }
+    return n;
+}
+
+// The tree is walked with a stack of its own, in the order a recursive walk takes: a branch
+// deep as the archive allows would otherwise take two frames per level, and returns deeper
+// than the processor predicts are costly on a menu of long chains.
+void CMenuItemArray::Serialize(CArchive& ar)
+{
+    CArchive::NestingLevels levels(ar); // one level per item whose children are being walked
+    if (ar.IsStoring()) {
+        struct Level {
+            CMenuItem* next;
+            CMenuItem* end;
+        };
+        std::vector<Level> stack;
+        ar.WriteCount(static_cast<DWORD>(GetSize()));
+        stack.push_back({m_data.data(), m_data.data() + m_data.size()});
+        for (;;) {
+            Level& top = stack.back();
+            if (top.next == top.end) {
+                stack.pop_back();
+                if (stack.empty())
+                    return;
+                levels.Leave();
+                continue;
+            }
+            CMenuItem& item = *top.next++;
+            levels.Enter();
+            item.SerializeFields(ar);
+            std::vector<CMenuItem>& children = item.m_arrChildren.m_data;
+            ar.WriteCount(static_cast<DWORD>(children.size()));
+            if (children.empty())
+                levels.Leave();
+            else
+                stack.push_back({children.data(), children.data() + children.size()});
+        }
+    }
+    struct Level {
+        CMenuItemArray* list; // stays in place: its parent list gets no items until it is done
+        DWORD left;
+    };
+    std::vector<Level> stack;
+    stack.push_back({this, LoadCount(ar)});
+    for (;;) {
+        Level& top = stack.back();
+        if (top.left == 0) {
+            stack.pop_back();
+            if (stack.empty())
+                return;
+            levels.Leave();
+            continue;
+        }
+        --top.left;
+        CMenuItem& item = top.list->AddNew();
+        levels.Enter();
+        item.SerializeFields(ar);
+        if (const DWORD n = item.m_arrChildren.LoadCount(ar))
+            stack.push_back({&item.m_arrChildren, n});
+        else
+            levels.Leave();
+    }
 }

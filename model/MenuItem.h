@@ -24,6 +24,10 @@ public:
 
     // The count, then each item in its own form (not the elements' bytes).
     void Serialize(CArchive& ar) override;
+
+private:
+    // Reads a list's count and makes room for the items that follow.
+    DWORD LoadCount(CArchive& ar);
 };
 
 class CMenuItem : public CMenuEntry {
@@ -41,4 +45,8 @@ public:
 
     int m_bExpanded = 1;
     CMenuItemArray m_arrChildren;
+
+private:
+    friend class CMenuItemArray;
+    void SerializeFields(CArchive& ar); // what comes before the children: the texts, the flag
 };

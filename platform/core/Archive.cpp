@@ -339,13 +339,14 @@ CArchive::~CArchive()
 
 void CArchive::ThrowError(int cause) const
 {
-    throw CArchiveException(cause, m_nOffset, m_pFile ? m_pFile->GetFilePath() : CString());
+    throw CArchiveException(cause, GetOffset(), m_pFile ? m_pFile->GetFilePath() : CString());
 }
 
 void CArchive::Flush()
 {
     if (IsStoring() && m_nCur > 0) {
         m_pFile->Write(m_buf.data(), static_cast<UINT>(m_nCur));
+        m_nBase += m_nCur;
         m_nCur = 0;
     }
 }
@@ -369,6 +370,7 @@ void CArchive::FillBuffer(UINT nNeeded)
     size_t left = m_nMax - m_nCur;
     if (left && m_nCur)
         std::memmove(m_buf.data(), m_buf.data() + m_nCur, left);
+    m_nBase += m_nCur;
     m_nCur = 0;
     m_nMax = left;
     if (m_buf.size() < nNeeded)
@@ -397,7 +399,6 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
         std::memcpy(out + done, m_buf.data() + m_nCur, n);
         m_nCur += n;
         done += static_cast<UINT>(n);
-        m_nOffset += n;
     }
     return done;
 }
@@ -421,7 +422,6 @@ void CArchive::WriteSlow(const void* lpBuf, UINT nMax)
         m_nCur += n;
         in += n;
         nMax -= static_cast<UINT>(n);
-        m_nOffset += n;
     }
 }
 
@@ -431,89 +431,9 @@ ULONGLONG CArchive::GetBytesLeft() const
     return (m_nMax - m_nCur) + (nLength > nPosition ? nLength - nPosition : 0);
 }
 
-CArchive::Nesting::Nesting(CArchive& ar) : m_ar(ar)
+void CArchive::CopyMany(void* pTo, const void* pFrom, size_t n)
 {
-    if (m_ar.m_nDepth >= kMaxDepth)
-        m_ar.ThrowError(CArchiveException::tooDeep);
-    ++m_ar.m_nDepth;
-}
-
-CArchive& CArchive::operator<<(BYTE b)
-{
-    Write(&b, 1);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(WORD w)
-{
-    BYTE b[2] = {static_cast<BYTE>(w), static_cast<BYTE>(w >> 8)};
-    Write(b, 2);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(DWORD dw)
-{
-    BYTE b[4] = {static_cast<BYTE>(dw), static_cast<BYTE>(dw >> 8), static_cast<BYTE>(dw >> 16),
-                 static_cast<BYTE>(dw >> 24)};
-    Write(b, 4);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(int i)
-{
-    return *this << static_cast<DWORD>(i);
-}
-
-CArchive& CArchive::operator>>(BYTE& b)
-{
-    EnsureRead(&b, 1);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(WORD& w)
-{
-    BYTE b[2];
-    EnsureRead(b, 2);
-    w = static_cast<WORD>(b[0] | (b[1] << 8));
-    return *this;
-}
-
-CArchive& CArchive::operator>>(DWORD& dw)
-{
-    BYTE b[4];
-    EnsureRead(b, 4);
-    dw = static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
-         (static_cast<DWORD>(b[3]) << 24);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(int& i)
-{
-    DWORD dw;
-    *this >> dw;
-    i = static_cast<int>(dw);
-    return *this;
-}
-
-DWORD CArchive::ReadCount()
-{
-    WORD w;
-    *this >> w;
-    if (w != 0xFFFF)
-        return w;
-    DWORD dw;
-    *this >> dw;
-    return dw;
-}
-
-void CArchive::WriteCount(DWORD dwCount)
-{
-    if (dwCount < 0xFFFF) {
-        *this << static_cast<WORD>(dwCount);
-    } else {
-        *this << static_cast<WORD>(0xFFFF);
-        *this << dwCount;
-    }
+    std::memcpy(pTo, pFrom, n);
 }
 
 CArchive& CArchive::WriteText(const CString& s)
@@ -592,7 +512,6 @@ haveLength:
         WCHAR* p = s.SetLengthIn(m_texts, static_cast<int>(nLength));
         DecodeText(m_buf.data() + m_nCur, nLength, nCharSize, p);
         m_nCur += nBytes;
-        m_nOffset += nBytes;
         return *this;
     }
     // Read in chunks so that a claimed length the data cannot hold fails without a huge allocation.

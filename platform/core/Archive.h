@@ -148,7 +148,6 @@ public:
         if (IsStoring() && m_buf.size() - m_nCur >= nMax) { // the usual case inline: it fits in the buffer
             __builtin_memcpy(m_buf.data() + m_nCur, lpBuf, nMax);
             m_nCur += nMax;
-            m_nOffset += nMax;
             return;
         }
         WriteSlow(lpBuf, nMax);
@@ -159,17 +158,33 @@ public:
         if (IsLoading() && m_nMax - m_nCur >= n) { // the usual case inline: all of it is buffered
             __builtin_memcpy(lpBuf, m_buf.data() + m_nCur, n);
             m_nCur += n;
-            m_nOffset += n;
             return;
         }
         EnsureReadSlow(lpBuf, n);
     }
 
-    DWORD ReadCount();
-    void WriteCount(DWORD dwCount);
+    DWORD ReadCount()
+    {
+        WORD w;
+        *this >> w;
+        if (w != 0xFFFF)
+            return w;
+        DWORD dw;
+        *this >> dw;
+        return dw;
+    }
+    void WriteCount(DWORD dwCount)
+    {
+        if (dwCount < 0xFFFF) {
+            *this << static_cast<WORD>(dwCount);
+        } else {
+            *this << static_cast<WORD>(0xFFFF);
+            *this << dwCount;
+        }
+    }
 
     // Bytes consumed by loading, or written by storing, since the archive was opened.
-    ULONGLONG GetOffset() const { return m_nOffset; }
+    ULONGLONG GetOffset() const { return m_nBase + m_nCur; }
     // While loading: how many bytes are still there to read, buffered or in the file. A
     // reader can size a list from a claimed count no larger than the data could hold.
     ULONGLONG GetBytesLeft() const;
@@ -178,7 +193,12 @@ public:
     // Guards one level of record nesting; throws tooDeep past kMaxDepth.
     class Nesting {
     public:
-        explicit Nesting(CArchive& ar);
+        explicit Nesting(CArchive& ar) : m_ar(ar)
+        {
+            if (m_ar.m_nDepth >= kMaxDepth)
+                m_ar.ThrowError(CArchiveException::tooDeep);
+            ++m_ar.m_nDepth;
+        }
         ~Nesting() { --m_ar.m_nDepth; }
         Nesting(const Nesting&) = delete;
         Nesting& operator=(const Nesting&) = delete;
@@ -186,55 +206,140 @@ public:
     private:
         CArchive& m_ar;
     };
+    // The same for a walk of a tree that keeps its own stack instead of recursing: Enter and
+    // Leave one level at a time; the levels still entered are left when the guard goes.
+    class NestingLevels {
+    public:
+        explicit NestingLevels(CArchive& ar) : m_ar(ar), m_nBase(ar.m_nDepth) {}
+        ~NestingLevels() { m_ar.m_nDepth = m_nBase; }
+        NestingLevels(const NestingLevels&) = delete;
+        NestingLevels& operator=(const NestingLevels&) = delete;
+        void Enter()
+        {
+            if (m_ar.m_nDepth >= kMaxDepth)
+                m_ar.ThrowError(CArchiveException::tooDeep);
+            ++m_ar.m_nDepth;
+        }
+        void Leave() { --m_ar.m_nDepth; }
 
-    CArchive& operator<<(BYTE b);
-    CArchive& operator<<(WORD w);
-    CArchive& operator<<(DWORD dw);
-    CArchive& operator<<(int i);
+    private:
+        CArchive& m_ar;
+        int m_nBase;
+    };
+
+    // Numbers in little-endian order; the usual cases inline, as a menu has millions of them.
+    CArchive& operator<<(BYTE b)
+    {
+        Write(&b, 1);
+        return *this;
+    }
+    CArchive& operator<<(WORD w)
+    {
+        const BYTE b[2] = {static_cast<BYTE>(w), static_cast<BYTE>(w >> 8)};
+        Write(b, 2);
+        return *this;
+    }
+    CArchive& operator<<(DWORD dw)
+    {
+        const BYTE b[4] = {static_cast<BYTE>(dw), static_cast<BYTE>(dw >> 8), static_cast<BYTE>(dw >> 16),
+                           static_cast<BYTE>(dw >> 24)};
+        Write(b, 4);
+        return *this;
+    }
+    CArchive& operator<<(int i) { return *this << static_cast<DWORD>(i); }
     CArchive& operator<<(const CString& s)
     {
         // The usual case inline: a short text that fits in the buffer, after its length's form
         // 0xFF 0xFFFE and one byte.
-        const int n = s.GetLength();
-        if (n < 0xFF && IsStoring() && m_buf.size() - m_nCur >= 4 + 2 * static_cast<size_t>(n)) {
-            BYTE* p = m_buf.data() + m_nCur;
-            p[0] = 0xFF;
-            p[1] = 0xFE;
-            p[2] = 0xFF;
-            p[3] = static_cast<BYTE>(n);
-            if constexpr (std::endian::native == std::endian::little) {
-                __builtin_memcpy(p + 4, s.GetString(), 2 * static_cast<size_t>(n));
+        if constexpr (std::endian::native == std::endian::little) {
+            const auto n = static_cast<UINT>(s.GetLength());
+            if (n < 0xFF && IsStoring() && m_buf.size() - m_nCur >= 4 + 2 * static_cast<size_t>(n)) {
+                BYTE* p = m_buf.data() + m_nCur;
+                const UINT head = kShortTextForm | n << 24;
+                __builtin_memcpy(p, &head, 4);
+                CopyFew(p + 4, s.GetString(), 2 * static_cast<size_t>(n));
                 m_nCur += 4 + 2 * static_cast<size_t>(n);
-                m_nOffset += 4 + 2 * static_cast<size_t>(n);
                 return *this;
             }
         }
         return WriteText(s);
     }
-    CArchive& operator>>(BYTE& b);
-    CArchive& operator>>(WORD& w);
-    CArchive& operator>>(DWORD& dw);
-    CArchive& operator>>(int& i);
+    CArchive& operator>>(BYTE& b)
+    {
+        EnsureRead(&b, 1);
+        return *this;
+    }
+    CArchive& operator>>(WORD& w)
+    {
+        BYTE b[2];
+        EnsureRead(b, 2);
+        w = static_cast<WORD>(b[0] | (b[1] << 8));
+        return *this;
+    }
+    CArchive& operator>>(DWORD& dw)
+    {
+        BYTE b[4];
+        EnsureRead(b, 4);
+        dw = static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
+             (static_cast<DWORD>(b[3]) << 24);
+        return *this;
+    }
+    CArchive& operator>>(int& i)
+    {
+        DWORD dw;
+        *this >> dw;
+        i = static_cast<int>(dw);
+        return *this;
+    }
     CArchive& operator>>(CString& s)
     {
         // The usual case inline: a short text in UTF-16, all of it buffered.
-        const BYTE* p = m_buf.data() + m_nCur;
-        const size_t nBuffered = m_nMax - m_nCur;
-        if (std::endian::native == std::endian::little && IsLoading() && nBuffered >= 4 && p[0] == 0xFF &&
-            p[1] == 0xFE && p[2] == 0xFF && p[3] < 0xFF && nBuffered - 4 >= 2 * static_cast<size_t>(p[3])) {
-            const int n = p[3];
-            if (n == 0)
-                s.Empty();
-            else
-                __builtin_memcpy(s.SetLengthIn(m_texts, n), p + 4, 2 * static_cast<size_t>(n));
-            m_nCur += 4 + 2 * static_cast<size_t>(n);
-            m_nOffset += 4 + 2 * static_cast<size_t>(n);
-            return *this;
+        if constexpr (std::endian::native == std::endian::little) {
+            if (IsLoading() && m_nMax - m_nCur >= 4) {
+                const BYTE* p = m_buf.data() + m_nCur;
+                UINT head;
+                __builtin_memcpy(&head, p, 4);
+                const UINT n = head >> 24;
+                if ((head & 0xFFFFFF) == kShortTextForm && n < 0xFF && m_nMax - m_nCur - 4 >= 2 * static_cast<size_t>(n)) {
+                    if (n != 0)
+                        CopyFew(s.SetLengthIn(m_texts, static_cast<int>(n)), p + 4, 2 * static_cast<size_t>(n));
+                    else if (!s.IsEmpty())
+                        s.Empty();
+                    m_nCur += 4 + 2 * static_cast<size_t>(n);
+                    return *this;
+                }
+            }
         }
         return ReadText(s);
     }
 
 private:
+    // The bytes 0xFF 0xFE 0xFF read as a little-endian number: the form of a UTF-16 text whose
+    // length follows in one byte.
+    static constexpr UINT kShortTextForm = 0xFFFEFF;
+    // A copy of the few bytes of a menu's text. For a copy of bounded size compilers emit a
+    // string instruction, which takes several times as long as these moves for so few bytes.
+    static void CopyFew(void* pTo, const void* pFrom, size_t n)
+    {
+        auto* to = static_cast<BYTE*>(pTo);
+        const auto* from = static_cast<const BYTE*>(pFrom);
+        if (n >= 16 && n <= 32) { // the first and the last 16, overlapping
+            __builtin_memcpy(to, from, 16);
+            __builtin_memcpy(to + n - 16, from + n - 16, 16);
+        } else if (n >= 8 && n < 16) {
+            __builtin_memcpy(to, from, 8);
+            __builtin_memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            __builtin_memcpy(to, from, 4);
+            __builtin_memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n < 4) {
+            for (size_t k = 0; k < n; ++k)
+                to[k] = from[k];
+        } else {
+            CopyMany(to, from, n);
+        }
+    }
+    static void CopyMany(void* pTo, const void* pFrom, size_t n);
     CArchive& WriteText(const CString& s);
     CArchive& ReadText(CString& s);
     void FillBuffer(UINT nNeeded);
@@ -246,7 +351,7 @@ private:
     std::vector<BYTE> m_buf;
     size_t m_nCur = 0;  // next byte in the buffer
     size_t m_nMax = 0;  // valid bytes in the buffer (loading)
-    ULONGLONG m_nOffset = 0;
+    ULONGLONG m_nBase = 0; // bytes before the buffer's first: consumed (loading) or passed on (storing)
     int m_nDepth = 0;
     bool m_bClosed = false;
     TdTextPool m_texts; // the short texts loaded

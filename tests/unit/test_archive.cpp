@@ -23,8 +23,14 @@ TEST(Archive, CountFormsAtTheirEdges)
 
 TEST(Archive, StringFormsAtTheirLengthEdges)
 {
-    for (size_t n : {size_t(0), size_t(1), size_t(254), size_t(255), size_t(0xFFFD), size_t(0xFFFE), size_t(0x10001)}) {
+    // Every length up to 20 as well: short texts are copied in pieces that depend on the length.
+    std::vector<size_t> lengths = {254, 255, 0xFFFD, 0xFFFE, 0x10001};
+    for (size_t n = 0; n <= 20; ++n)
+        lengths.push_back(n);
+    for (size_t n : lengths) {
         std::u16string text(n, u'\u00E9');
+        for (size_t k = 0; k < n; ++k)
+            text[k] = static_cast<char16_t>(u'\u00E0' + k % 31);
         if (n)
             text[0] = u'a';
         Bytes want;
