@@ -346,6 +346,7 @@ const RegisterHostCommand kPublish{HostCommand{
         int rc = PublishProject(project, dir, c.args.All("--folder"), widths, std::cout, options);
         if (rc == 0 && !project.pages.empty())
             std::cout << "open " << dir << "/" << project.pages.front().name << ".html in a browser\n";
+        project.KeepUntilExit(); // the menus are freed with the process
         return rc;
     },
     "Writes OUTDIR/NAME.html for every page, the menus' script files, jQuery and every local file\n"

@@ -22,6 +22,8 @@ MenuColours DecodeColours(const std::vector<BYTE>& settings)
 
 MenuColours ReadMenuColours(const HostObject& object)
 {
+    if (!object.loadedSettings.empty())
+        return DecodeColours(object.loadedSettings);
     if (object.loaded.empty())
         return DecodeColours(StoredSettings(*object.object));
     // Publishing changes no colour of an object (a breakpoint changes its font size only), so the

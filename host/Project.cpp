@@ -1,4 +1,5 @@
 #include "Project.h"
+#include "MenuOutline.h"
 
 #include "ProcessLifetime.h"
 
@@ -301,7 +302,7 @@ HostObject CProject::NewObject() const
     CExtensionObject* p = m_factory.CreateExtensionObject();
     if (!p)
         throw HostError{"the module could not create an object"};
-    HostObject o{RECT{0, 0, 100, 48}, ObjectPtr(p, ObjectDeleter{m_factory.DeleteExtensionObject}), {}};
+    HostObject o{RECT{0, 0, 100, 48}, ObjectPtr(p, ObjectDeleter{m_factory.DeleteExtensionObject}), {}, {}};
     o.object->Move(&o.rect);
     return o;
 }
@@ -385,6 +386,8 @@ void CProject::Load(const std::string& path, bool bKeepBytes)
                 const size_t size = static_cast<size_t>(ar.GetOffset()) - start;
                 if (bKeepBytes && size <= kKeptObjectBytes)
                     o.loaded.assign(bytes, start, size);
+                else if (bKeepBytes)
+                    o.loadedSettings = StoredSettings(std::string_view(bytes).substr(start, size));
                 o.object->Move(&o.rect);
                 page.objects.push_back(std::move(o));
             }

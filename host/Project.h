@@ -34,6 +34,8 @@ struct HostObject {
     // The bytes the object was read from, when the load was asked to keep them (see
     // CProject::Load); empty for an object made here.
     std::string loaded;
+    // For an object too large to keep: the bytes of its settings, the part after its items.
+    std::vector<BYTE> loadedSettings;
 };
 
 struct HostPage {
@@ -73,8 +75,9 @@ class CProject {
 public:
     explicit CProject(const CObjectFactory& factory) : m_factory(factory) {}
     // Throws HostError naming the file and offset. With bKeepBytes each object of at most
-    // kKeptObjectBytes keeps the bytes it was read from (HostObject::loaded): a publish reads
-    // settings from them instead of storing each object again.
+    // kKeptObjectBytes keeps the bytes it was read from (HostObject::loaded), and a larger one
+    // the bytes of its settings (HostObject::loadedSettings): a publish reads settings from them
+    // instead of storing each object again.
     void Load(const std::string& path, bool bKeepBytes = false);
     static constexpr size_t kKeptObjectBytes = 1 << 20; // a huge menu is stored again instead
     // Writes beside and renames over (see WriteFileAtomically); a command that changes a project
