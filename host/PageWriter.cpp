@@ -41,11 +41,19 @@ void NarrowPlain(const WCHAR*& p, const WCHAR* end, char*& dst)
     throw HostError{"cannot write '" + path + "': " + std::strerror(err) + " (a file there before is unchanged)"};
 }
 
-void CPageWriter::PutModuleText(const CString& text, const std::string& id)
+void CPageWriter::PutModuleText(CString& text, const std::string& id)
 {
     const WCHAR* pch = text.GetString();
     const WCHAR* const end = pch + text.GetLength();
+    // What a large text has converted goes back to the system as the conversion goes on, while
+    // the page's writing is what the publish waits for, rather than all of it when it is freed.
+    const bool bDiscard = end - pch >= static_cast<std::ptrdiff_t>(kDiscardUnits);
+    const WCHAR* discarded = pch;
     while (pch < end) {
+        if (bDiscard && pch - discarded >= static_cast<std::ptrdiff_t>(kDiscardUnits)) {
+            TdDiscard(const_cast<WCHAR*>(discarded), static_cast<size_t>(pch - discarded) * sizeof(WCHAR));
+            discarded = pch;
+        }
         // A piece at a time, converted in one pass: plain ASCII narrowed, the rest as UTF-8 (at
         // most three bytes a unit), "$ID$" replaced by the id.
         const WCHAR* stop = end - pch > static_cast<std::ptrdiff_t>(kUnits) ? pch + kUnits : end;
@@ -82,6 +90,7 @@ void CPageWriter::PutModuleText(const CString& text, const std::string& id)
         if (m_buf.Size() >= kPiece)
             Flush();
     }
+    text.Empty();
 }
 
 void CPageWriter::Flush()
@@ -112,7 +121,7 @@ const std::string& CScopedStyles::Host(const std::vector<std::string>& ids)
 }
 
 void WritePage(CPageWriter& out, const HostPage& page, const std::vector<std::string>& scripts,
-               const std::vector<std::string>& headers, const std::vector<PublishedObject>& objects,
+               const std::vector<std::string>& headers, std::vector<PublishedObject>& objects,
                const std::vector<int>& breakpoints, const PageOptions& options, CScopedStyles& styles)
 {
     const std::string title = HtmlText(page.name);

@@ -40,14 +40,15 @@ public:
             Flush();
         return *this;
     }
-    // The module's text in UTF-8, with every "$ID$" replaced by the element id: one pass, each
-    // piece searched for a '$' as it is converted.
-    void PutModuleText(const CString& text, const std::string& id);
+    // The module's text in UTF-8, with every "$ID$" replaced by the element id, in one pass. The
+    // text is used up: a large one gives its memory back as it is converted, and is left empty.
+    void PutModuleText(CString& text, const std::string& id);
     void Flush();
 
 private:
     static constexpr size_t kPiece = 1 << 20;
     static constexpr size_t kUnits = 1 << 16;
+    static constexpr size_t kDiscardUnits = size_t(16) << 20; // 32 MB
     CPageQueue& m_queue;
     CPageBuffer m_buf;
     std::string m_wide; // the UTF-8 of a run beyond ASCII, before it goes into m_buf
@@ -67,7 +68,8 @@ private:
     std::string m_host;
 };
 
-// The whole page: head, the menus' stylesheets in order, the menus, and the ready script.
+// The whole page: head, the menus' stylesheets in order, the menus, and the ready script. Each
+// object's markup is used up as it is written.
 void WritePage(CPageWriter& out, const HostPage& page, const std::vector<std::string>& scripts,
-               const std::vector<std::string>& headers, const std::vector<PublishedObject>& objects,
+               const std::vector<std::string>& headers, std::vector<PublishedObject>& objects,
                const std::vector<int>& breakpoints, const PageOptions& options, CScopedStyles& styles);

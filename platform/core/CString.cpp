@@ -316,14 +316,28 @@ void CString::Preallocate(int n)
         TdPrefault(p, static_cast<size_t>(n) * sizeof(WCHAR));
 }
 
-void TdPrefault(void* p, size_t nBytes)
+namespace {
+// The whole pages within [p, p + nBytes), given to madvise.
+void AdviseWholePages(void* p, size_t nBytes, int advice)
 {
-    // Whole pages only; those at the ends are faulted in when they are written.
     constexpr UINT_PTR kPage = 4096;
     const UINT_PTR first = (reinterpret_cast<UINT_PTR>(p) + kPage - 1) & ~(kPage - 1);
     const UINT_PTR last = (reinterpret_cast<UINT_PTR>(p) + nBytes) & ~(kPage - 1);
     if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+        ::madvise(reinterpret_cast<void*>(first), last - first, advice);
+}
+} // namespace
+
+void TdPrefault(void* p, size_t nBytes)
+{
+    // Whole pages only; those at the ends are faulted in when they are written.
+    AdviseWholePages(p, nBytes, MADV_POPULATE_WRITE);
+}
+
+void TdDiscard(void* p, size_t nBytes)
+{
+    // Whole pages only: the block's neighbours and its allocator's header keep theirs.
+    AdviseWholePages(p, nBytes, MADV_DONTNEED);
 }
 
 CString::CString(const WCHAR* psz) : m_pchData(EmptyData())

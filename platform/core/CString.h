@@ -200,6 +200,9 @@ private:
 // Faults in the pages of [p, p + nBytes) for writing in one call, rather than one page at a time
 // as they are written: for a large block about to be filled. Pages only partly inside are left.
 TDAPI void TdPrefault(void* p, size_t nBytes);
+// Gives the pages of [p, p + nBytes) back to the system while the block stays allocated: for a
+// large block whose contents are done with before it is freed. They read as zeros afterwards.
+TDAPI void TdDiscard(void* p, size_t nBytes);
 
 TDAPI bool TdIsSpace(WCHAR ch);
 // The units before the terminator; 0 for a null pointer.

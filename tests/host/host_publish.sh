@@ -168,6 +168,16 @@ check "a large menu is published whole, each id and character in place" \
   '[ "$(wc -c < "$T/big.published")" -gt 3000000 ] && cmp -s "$T/big.expected" "$T/big.published" &&
    grep -qF "$LAST" "$T/big.published" && grep -qF "./p29997.html?id=tdmenu-1&c=\$5\$ID\"" "$T/big.published"'
 
+# A menu whose markup is tens of megabytes, given back to the system as it is written.
+"$HOST" new "$T/deep.tdp" >/dev/null
+"$EDIT" "$T/deep.tdp" --chains 400=100 >/dev/null
+"$HOST" publish "$T/deep.tdp" "$T/dsite" >/dev/null
+"$HOST" get "$T/deep.tdp" html | sed 's/\$ID\$/tdmenu-1/g' > "$T/deep.expected"
+sed -n '/^<nav aria-label="Site menu">\r$/,/^<\/nav>\r$/p' "$T/dsite/index.html" | sed '1d;$d' > "$T/deep.published"
+check "a menu of tens of megabytes is published whole" \
+  '[ "$(wc -c < "$T/deep.published")" -gt 30000000 ] && cmp -s "$T/deep.expected" "$T/deep.published"'
+rm -rf "$T/dsite" "$T/deep.expected" "$T/deep.published"
+
 # ---- demo ----
 "$HOST" demo "$T/demo" > "$T/dlog"
 check "demo publishes three pages and says what to open" \

@@ -2,6 +2,7 @@
 
 #include "Afx.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -306,6 +307,24 @@ TEST(CString, LargeTextsOneAfterAnother)
         EXPECT_EQ(copy[kLarge - 1], u'z');
         EXPECT_EQ(copy[kLarge], u'c');
     }
+}
+
+// Pages given back from within a text read as zeros; the bytes around them, the text's own length
+// and its freeing are untouched.
+TEST(CString, DiscardedPagesOfALargeText)
+{
+    constexpr int kUnits = 1 << 20;
+    CString text;
+    WCHAR* p = text.GetBufferSetLength(kUnits);
+    std::fill(p, p + kUnits, u'x');
+    TdDiscard(p + 1, 16 * 4096); // from just past the start: the first page is only partly inside
+    EXPECT_EQ(text.GetLength(), kUnits);
+    EXPECT_EQ(p[0], u'x');
+    EXPECT_EQ(p[1], u'x');
+    EXPECT_EQ(p[8 * 4096 / 2], 0); // a whole page within
+    EXPECT_EQ(p[kUnits - 1], u'x');
+    p[8 * 4096 / 2] = u'y'; // still the text's to write
+    EXPECT_EQ(text[8 * 4096 / 2], u'y');
 }
 
 TEST(CString, ExtractSubString)
