@@ -87,6 +87,8 @@ void CPageQueue::Put(CPageBuffer piece)
 
 void CPageQueue::GiveBack(CPageBuffer buffer) noexcept
 {
+    if (!buffer.Data())
+        return; // handed over already; a failure kept the next one from being taken
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         buffer.Clear();
