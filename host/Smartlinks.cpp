@@ -144,28 +144,6 @@ std::string Resolve(const std::string& url, const std::vector<std::string>& page
     return found.empty() ? index : found;
 }
 
-// Each item of the object's, or only those of pItems.
-std::vector<std::pair<int, std::string>> Rewrite(CExtensionObject& object, const std::vector<int>* pItems,
-                                                 const std::vector<std::string>& pages, size_t current,
-                                                 const std::function<const CXmlNode*()>& here)
-{
-    std::vector<std::pair<int, std::string>> saved;
-    const int n = pItems ? static_cast<int>(pItems->size()) : object.GetURLCount();
-    for (int k = 0; k < n; ++k) {
-        const int i = pItems ? (*pItems)[static_cast<size_t>(k)] : k;
-        const CString link = object.GetURL(i);
-        if (!HasScheme(link))
-            continue; // most links lead elsewhere, and need no converting
-        std::string url = link.ToUtf8();
-        std::string resolved = Resolve(url, pages, current, here);
-        if (resolved.empty())
-            continue;
-        saved.emplace_back(i, std::move(url));
-        object.SetURL(i, CString::FromUtf8(resolved));
-    }
-    return saved;
-}
-
 } // namespace
 
 CPublishSite::CPublishSite(std::function<std::string()> make) : m_make(std::move(make)) {}
@@ -198,19 +176,20 @@ std::string ResolveSmartlink(const std::string& url, const std::vector<std::stri
     return Resolve(url, pages, current, [&] { return FindCurrentPage(site.Root()); });
 }
 
-std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object,
-                                                           const std::vector<std::string>& pages, size_t current,
-                                                           const std::string& siteXml)
-{
-    CSiteOnDemand site(siteXml);
-    return Rewrite(object, nullptr, pages, current, [&] { return FindCurrentPage(site.Root()); });
-}
-
 std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object, const std::vector<int>& items,
                                                            const std::vector<std::string>& pages, size_t current,
                                                            CPublishSite& site)
 {
-    return Rewrite(object, &items, pages, current, [&] { return site.Page(current); });
+    std::vector<std::pair<int, std::string>> saved;
+    for (const int i : items) {
+        std::string url = object.GetURL(i).ToUtf8();
+        std::string resolved = Resolve(url, pages, current, [&] { return site.Page(current); });
+        if (resolved.empty())
+            continue;
+        saved.emplace_back(i, std::move(url));
+        object.SetURL(i, CString::FromUtf8(resolved));
+    }
+    return saved;
 }
 
 bool IsSmartlink(const CString& link)

@@ -30,12 +30,8 @@ private:
     std::vector<const CXmlNode*> m_pages;
 };
 
-// Rewrites the object's smartlinks through SetURL and returns what they were, by item index,
-// so that RestoreLinks can put them back once the markup is taken.
-std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object,
-                                                           const std::vector<std::string>& pages, size_t current,
-                                                           const std::string& siteXml);
-// In a publish, only the items found to have smartlinks (see IsSmartlink) are visited.
+// Rewrites the smartlinks of the given items (those IsSmartlink found) through SetURL and returns
+// what they were, by item index, so that RestoreLinks can put them back once the markup is taken.
 std::vector<std::pair<int, std::string>> RewriteSmartlinks(CExtensionObject& object, const std::vector<int>& items,
                                                            const std::vector<std::string>& pages, size_t current,
                                                            CPublishSite& site);
