@@ -6,33 +6,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
 constexpr const char* kEol = "\r\n"; // the module's own line ends, kept for the whole page
-
-// Narrows the plain ASCII at the start of [p, end) that holds no '$' into dst, which has room
-// for it; both are advanced past it.
-void NarrowPlain(const WCHAR*& p, const WCHAR* end, char*& dst)
-{
-#if defined(__SSE2__)
-    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i dollars = _mm_set1_epi16(static_cast<short>(u'$'));
-    for (; end - p >= 8; p += 8, dst += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(v, dollars),
-                                               _mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128()));
-        if (_mm_movemask_epi8(plain) != 0xFFFF)
-            break;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
-    }
-#endif
-    for (; p < end && *p < 0x80 && *p != u'$'; ++p)
-        *dst++ = static_cast<char>(*p);
-}
 
 } // namespace
 
@@ -62,7 +39,9 @@ void CPageWriter::PutModuleText(CString& text, const std::string& id)
         char* const start = m_buf.Room(3 * static_cast<size_t>(stop - pch));
         char* dst = start;
         while (pch < stop) {
-            NarrowPlain(pch, stop, dst);
+            const size_t plain = CString::NarrowAscii(pch, static_cast<size_t>(stop - pch), dst, u'$');
+            pch += plain;
+            dst += plain;
             if (pch == stop)
                 break;
             if (*pch == u'$') {

@@ -605,6 +605,35 @@ size_t Utf8Length(char32_t cp)
 
 } // namespace
 
+size_t CString::NarrowAscii(const WCHAR* pch, size_t n, char* dst, WCHAR stop)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen units at a time, then eight, as long as all are plain.
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i stops = _mm_set1_epi16(static_cast<short>(stop));
+    const auto plain = [&](__m128i v) {
+        return _mm_andnot_si128(_mm_cmpeq_epi16(v, stops), _mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128()));
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i + 8));
+        if (_mm_movemask_epi8(_mm_and_si128(plain(a), plain(b))) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
+    }
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i));
+        if (_mm_movemask_epi8(plain(v)) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < n && pch[i] < 0x80 && pch[i] != stop; ++i)
+        dst[i] = static_cast<char>(pch[i]);
+    return i;
+}
+
 void CString::AppendUtf8(const WCHAR* pch, size_t n, std::string& out)
 {
     // Every unit takes a byte at least: room for that first, and only from the first unit beyond
@@ -615,21 +644,10 @@ void CString::AppendUtf8(const WCHAR* pch, size_t n, std::string& out)
     char* dst = out.data() + nOld;
     bool bCounted = false;
     for (size_t i = 0; i < n;) {
-#if defined(__SSE2__)
-        // Plain ASCII narrowed sixteen units at a time, then eight, as it is found.
-        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-        for (; i + 16 <= n; i += 16, dst += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pch + i + 8));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high), _mm_setzero_si128())) != 0xFFFF)
-                break;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(a, b));
-        }
-        for (__m128i v; i + 8 <= n && EightAscii(pch + i, v); i += 8, dst += 8)
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
-#endif
-        for (; i < n && pch[i] < 0x80; ++i)
-            *dst++ = static_cast<char>(pch[i]);
+        // Plain ASCII narrowed as it is found.
+        const size_t run = NarrowAscii(pch + i, n - i, dst);
+        i += run;
+        dst += run;
         if (i == n)
             break;
         if (!bCounted) {

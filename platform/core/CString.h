@@ -55,6 +55,9 @@ public:
     // Appends the UTF-8 form of n units; a lone surrogate becomes U+FFFD. A text cut into
     // pieces encodes the same when no piece ends inside a surrogate pair.
     static void AppendUtf8(const WCHAR* pch, size_t n, std::string& out);
+    // Narrows the plain ASCII at the start of n units into dst, up to the first unit beyond ASCII
+    // or the first stop; returns how many units that is.
+    static size_t NarrowAscii(const WCHAR* pch, size_t n, char* dst, WCHAR stop = 0xFFFF);
     std::u16string_view View() const { return std::u16string_view(m_pchData, static_cast<size_t>(GetLength())); }
     std::u16string str() const { return std::u16string(View()); } // a copy
 
