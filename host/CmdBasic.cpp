@@ -181,7 +181,7 @@ const RegisterHostCommand kResave{HostCommand{
     [](HostContext& c) {
         CProjectFile out(c.args.positional[1]); // before reading, in case OUT is PROJECT
         CProject project(c.module);
-        project.Load(c.args.positional[0]);
+        project.LoadToKeep(c.args.positional[0]);
         out.Save(project);
         project.KeepUntilExit();
         std::cout << "saved " << c.args.positional[1] << "\n";

@@ -338,7 +338,7 @@ const RegisterHostCommand kPublish{HostCommand{
     {"--folder", "--breakpoints", "--lang", "--dir", "--back-text", "--open-at"}, {}, 2, 2, [](HostContext& c) {
         PageOptions options = PageOptionsFrom(c.args);
         CProject project(c.module);
-        project.Load(c.args.positional[0], true);
+        project.LoadToKeep(c.args.positional[0], true);
         std::vector<int> widths;
         if (c.args.Has("--breakpoints"))
             widths = ParseWidths(c.args.Get("--breakpoints"));

@@ -1,19 +1,24 @@
 #include "Project.h"
 #include "MenuOutline.h"
 
+#include "LoadRegion.h"
 #include "ProcessLifetime.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -126,33 +131,126 @@ void ReplaceFile(const std::string& path, bool bMayReplace, const std::function<
 // An archive's bytes passed straight on to the file being written, so that a large project
 // is never held whole in memory. Bytes past the project limit are only counted: the save is
 // refused for its size before it is renamed into place. The first failed write is kept.
+// From the second piece on, pieces are copied and written by a thread of their own while the
+// archive makes the next, so that the file system's work and the objects' overlap; a project
+// of one piece is written as it comes.
 class CSaveStream : public CFile {
 public:
     explicit CSaveStream(CReplacingFile& file) : m_file(file) {}
+    ~CSaveStream() override { Finish(); }
     void Write(const void* lpBuf, UINT nCount) override
     {
-        const ULONGLONG nStart = m_nSize;
         m_nSize += nCount;
-        if (m_nError != 0 || m_nSize > kMaxProjectBytes)
+        if (m_nSize > kMaxProjectBytes || nCount == 0)
             return;
-        if (!m_file.Write(lpBuf, nCount)) {
-            m_nError = errno;
+        if (m_nPieces++ == 0 || !StartWriter()) {
+            WritePiece(lpBuf, nCount);
             return;
         }
-        // The disk starts on each piece while the next is made, so that the sync before the
-        // rename has little left to wait for. Only a hint: the sync still makes the file durable.
-        ::sync_file_range(m_file.GetHandle(), static_cast<off_t>(nStart), nCount, SYNC_FILE_RANGE_WRITE);
+        std::unique_lock lock(m_mutex);
+        m_forMain.wait(lock, [&] { return !m_free.empty() || m_jobs.size() < kPieces; });
+        if (m_nError != 0)
+            return;
+        std::vector<char> piece;
+        if (!m_free.empty()) {
+            piece = std::move(m_free.back());
+            m_free.pop_back();
+        }
+        lock.unlock();
+        piece.assign(static_cast<const char*>(lpBuf), static_cast<const char*>(lpBuf) + nCount);
+        lock.lock();
+        m_jobs.push_back(std::move(piece));
+        lock.unlock();
+        m_forWriter.notify_one();
     }
     ULONGLONG GetLength() const override { return m_nSize; }
     ULONGLONG GetPosition() const override { return m_nSize; }
     void Flush() override {}
     void Close() override {}
-    int Error() const { return m_nError; }
+    // Waits until every piece handed over is written; Error() is final afterwards.
+    void Finish()
+    {
+        if (!m_writer.joinable())
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_bDone = true;
+        }
+        m_forWriter.notify_one();
+        m_writer.join();
+    }
+    int Error()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_nError;
+    }
 
 private:
+    static constexpr size_t kPieces = 4; // in flight at most
+
+    bool StartWriter()
+    {
+        if (m_writer.joinable())
+            return true;
+        if (m_bNoThread)
+            return false;
+        try {
+            m_writer = std::thread([this] { RunWriter(); });
+            return true;
+        } catch (const std::system_error&) {
+            m_bNoThread = true; // written as they come
+            return false;
+        }
+    }
+
+    void RunWriter()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_forWriter.wait(lock, [&] { return !m_jobs.empty() || m_bDone; });
+            if (m_jobs.empty())
+                return;
+            std::vector<char> piece = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            const bool bFailed = m_nError != 0;
+            lock.unlock();
+            if (!bFailed)
+                WritePiece(piece.data(), piece.size());
+            lock.lock();
+            m_free.push_back(std::move(piece));
+            m_forMain.notify_one();
+        }
+    }
+
+    // On the writer once it runs, else on the caller; the error is kept under the lock.
+    void WritePiece(const void* p, size_t n)
+    {
+        if (!m_file.Write(p, n)) {
+            const int err = errno;
+            std::lock_guard lock(m_mutex);
+            if (m_nError == 0)
+                m_nError = err;
+            return;
+        }
+        // The disk starts on each piece while the next is made, so that the sync before the
+        // rename has little left to wait for. Only a hint: the sync still makes the file durable.
+        ::sync_file_range(m_file.GetHandle(), static_cast<off_t>(m_nWritten), static_cast<off_t>(n),
+                          SYNC_FILE_RANGE_WRITE);
+        m_nWritten += n;
+    }
+
     CReplacingFile& m_file;
-    ULONGLONG m_nSize = 0;
+    ULONGLONG m_nSize = 0;    // handed over, the bytes past the limit counted too
+    ULONGLONG m_nWritten = 0; // by whichever thread writes
+    size_t m_nPieces = 0;
+    bool m_bNoThread = false;
+    std::mutex m_mutex;
+    std::condition_variable m_forWriter, m_forMain;
+    std::deque<std::vector<char>> m_jobs;
+    std::vector<std::vector<char>> m_free;
+    bool m_bDone = false;
     int m_nError = 0;
+    std::thread m_writer;
 };
 
 // What an archive writes to the file in one piece.
@@ -425,6 +523,7 @@ void CProject::Save(const std::string& path, bool bMayReplace) const
         } catch (const CArchiveException& e) {
             throw HostError{std::string("cannot save the project '") + path + "': " + e.what()};
         }
+        file.Finish();
         if (file.GetLength() > kMaxProjectBytes)
             throw HostError{"cannot save '" + path + "': the project would be " + std::to_string(file.GetLength()) +
                             " bytes, over the limit of " + std::to_string(kMaxProjectBytes >> 20) +
@@ -432,6 +531,14 @@ void CProject::Save(const std::string& path, bool bMayReplace) const
         errno = file.Error();
         return file.Error() == 0;
     });
+}
+
+void CProject::LoadToKeep(const std::string& path, bool bKeepBytes)
+{
+    struct stat st{};
+    const bool bRegular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    TdLoadRegion::Scope region(bRegular ? static_cast<size_t>(st.st_size) : 0);
+    Load(path, bKeepBytes);
 }
 
 void CProject::KeepUntilExit()

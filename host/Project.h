@@ -93,6 +93,9 @@ public:
     // is much quicker than freeing a large menu item by item. Destroying an object writes and
     // flushes nothing, so nothing is lost; the project is left without pages.
     void KeepUntilExit();
+    // Load for a project that will be kept so: its menus are carved from the load region, which
+    // is quicker to fill than the heap and never given back.
+    void LoadToKeep(const std::string& path, bool bKeepBytes = false);
 
     std::vector<HostPage> pages;
 

@@ -101,8 +101,9 @@ DWORD CMenuItemArray::LoadCount(CArchive& ar)
     Reserve(static_cast<int>(n <= 64 ? n : std::min<ULONGLONG>(n, ar.GetBytesLeft() / 10)));
     // The room of a long list is made ready in one call rather than a page at a time as its
     // items are read in: the kernel does the pages in bulk for much less.
+    // The load region faults its large pieces in on a thread of its own.
     const size_t nBytes = m_data.capacity() * sizeof(CMenuItem);
-    if (nBytes >= kPreparedBytes) {
+    if (nBytes >= kPreparedBytes && !TdLoadRegion::Owns(m_data.data())) {
         constexpr UINT_PTR kPage = 4096;
         const auto start = reinterpret_cast<UINT_PTR>(m_data.data());
         const UINT_PTR first = (start + kPage - 1) & ~(kPage - 1), last = (start + nBytes) & ~(kPage - 1);
@@ -138,7 +139,7 @@ void CMenuItemArray::Serialize(CArchive& ar)
             CMenuItem& item = *top.next++;
             levels.Enter();
             item.SerializeFields(ar);
-            std::vector<CMenuItem>& children = item.m_arrChildren.m_data;
+            auto& children = item.m_arrChildren.m_data;
             ar.WriteCount(static_cast<DWORD>(children.size()));
             if (children.empty())
                 levels.Leave();
@@ -146,6 +147,7 @@ void CMenuItemArray::Serialize(CArchive& ar)
                 stack.push_back({children.data(), children.data() + children.size()});
         }
     }
+    TdLoadRegion::Reading reading; // the lists read may come from the load region
     struct Level {
         CMenuItemArray* list; // stays in place: its parent list gets no items until it is done
         DWORD left;

@@ -1,6 +1,7 @@
 #pragma once
 // One entry of the menu tree; every item owns its sub-items by value.
 #include "Afx.h"
+#include "LoadRegion.h"
 #include "MenuEntry.h"
 
 class CMenuItem;
@@ -11,7 +12,9 @@ class CMenuItem;
 ULONGLONG MenuTreeStamp();
 void MenuTreeChanged();
 
-class CMenuItemArray : public CArray<CMenuItem, CMenuItem&> {
+// A project that is loaded to be resaved or published keeps its lists until the process ends:
+// they may then come from the load region (TdLoadAllocator).
+class CMenuItemArray : public CArray<CMenuItem, CMenuItem&, TdLoadAllocator<CMenuItem>> {
 public:
     // Defined where CMenuItem is complete.
     CMenuItemArray();

@@ -1,6 +1,7 @@
 #include "CString.h"
 
 #include "Arena.h"
+#include "LoadRegion.h"
 
 #include <QChar>
 #include <algorithm>
@@ -165,7 +166,7 @@ PoolBlock* BlockOf(TdStringHeader* h)
 
 void ReleaseBlock(PoolBlock* b) noexcept
 {
-    if (--b->nTexts == 0)
+    if (--b->nTexts == 0 && !TdLoadRegion::Owns(b))
         std::free(b);
 }
 
@@ -183,7 +184,8 @@ TdStringHeader* TdTextPool::Carve(int n)
     const size_t nBytes = (sizeof(TdStringHeader) + (static_cast<size_t>(n) + 1) * sizeof(WCHAR) + 7) & ~size_t(7);
     if (!m_pBlock || static_cast<size_t>(m_pEnd - m_pNext) < nBytes) {
         // Blocks double from a small first one, so that a short read costs little.
-        auto* b = static_cast<PoolBlock*>(std::malloc(m_nNextBlock));
+        void* p = TdLoadRegion::Allocate(m_nNextBlock);
+        auto* b = static_cast<PoolBlock*>(p ? p : std::malloc(m_nNextBlock));
         if (!b)
             throw std::bad_alloc();
         b->nTexts = 1;

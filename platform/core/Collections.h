@@ -4,6 +4,7 @@
 #include "Arena.h"
 #include "CString.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,7 +14,7 @@ using POSITION = struct TdPosition*;
 
 // Elements are held by value in one block. Growth is geometric and relocation moves the
 // elements, so appending stays amortised constant even for elements that own branches.
-template <class TYPE, class ARG_TYPE = const TYPE&>
+template <class TYPE, class ARG_TYPE = const TYPE&, class ALLOC = std::allocator<TYPE>>
 class CArray : public CObject {
 public:
     CArray() = default;
@@ -55,11 +56,11 @@ public:
     auto end() const { return m_data.end(); }
 
 protected:
-    std::vector<TYPE> m_data;
+    std::vector<TYPE, ALLOC> m_data;
 };
 
-template <class TYPE, class ARG_TYPE>
-CArray<TYPE, ARG_TYPE>::~CArray() = default;
+template <class TYPE, class ARG_TYPE, class ALLOC>
+CArray<TYPE, ARG_TYPE, ALLOC>::~CArray() = default;
 
 class TDAPI CStringArray : public CArray<CString, const CString&> {
 public:

@@ -99,6 +99,10 @@ check "the project is as it was, still read, and no temporary file is left" \
   '[ "$(sum "$T/near.tdp")" = "$near" ] && "$HOST" links "$T/near.tdp" | grep -qxF "0	a" && [ "$(leftovers "$T")" -eq 0 ]'
 check "resave of the project at the limit writes the same bytes" \
   '"$HOST" resave "$T/near.tdp" "$T/again.tdp" >/dev/null && [ "$(sum "$T/again.tdp")" = "$near" ]'
+# Past the first piece the bytes are written by a thread of their own: its failure is the save's.
+out=$( (ulimit -f 3072; "$HOST" resave "$T/near.tdp" "$T/again.tdp") 2>&1); rc=$?
+check "a resave failing three megabytes in keeps the file there whole and leaves nothing" \
+  '[ $rc -eq 1 ] && echo "$out" | grep -q "again.tdp.: File too large; the file there is unchanged" && [ "$(sum "$T/again.tdp")" = "$near" ] && [ "$(leftovers "$T")" -eq 0 ]'
 out=$("$HOST" new "$T/many.tdp" --pages "$(seq -s, -f p%g 1 450)" --objects 100 2>&1); rc=$?
 check "new refuses a project over the limit and writes nothing" \
   '[ $rc -eq 1 ] && echo "$out" | grep -q "over the limit of 64 MiB" && [ ! -e "$T/many.tdp" ] && [ "$(leftovers "$T")" -eq 0 ]'

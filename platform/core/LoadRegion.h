@@ -1,0 +1,80 @@
+#pragma once
+// TdLoadRegion: memory for what a command loads and keeps until the process ends (a project that
+// is resaved or published). Pieces are carved one after another from one reservation and never
+// given back, and a thread of the region's own faults the pages in just ahead of the carving, so
+// that the loading thread does not wait for the kernel at every new 4 KB. Only the types that
+// ask for it take memory here (menu item lists, blocks of pooled texts), and only on a thread
+// inside both a Scope (opened by whoever keeps what is loaded) and a Reading (opened by the
+// reader of a large structure): what objects make for themselves before they are read stays on
+// the heap, where it is reused once the read replaces it.
+#include "AfxTypes.h"
+
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <new>
+
+class TDAPI TdLoadRegion {
+public:
+    // While a scope lives, what this thread asks of the region comes from it. nLoadBytes: the
+    // size of the data about to be read; the room reserved is a few times that, and past it
+    // pieces come from the heap. Under the address sanitizer a scope does nothing, so that it
+    // still sees every piece; so too for a load under 1 MB, which is over before the region's
+    // threads would help, and when the system will not reserve the room.
+    class TDAPI Scope {
+    public:
+        explicit Scope(size_t nLoadBytes);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        bool m_bOpened = false;
+    };
+
+    // Around the reading of a structure whose pieces may come from the region. Nests.
+    class TDAPI Reading {
+    public:
+        Reading() noexcept;
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+    };
+
+    // nBytes aligned to 16, or nullptr when this thread is not reading in a scope or the room is
+    // used up.
+    static void* Allocate(size_t nBytes) noexcept;
+    // Whether p is memory of the region, which is never to be freed.
+    static bool Owns(const void* p) noexcept;
+    // Bytes carved so far, for tests and measuring.
+    static size_t CarvedBytes() noexcept;
+};
+
+// For containers whose elements may be loaded in bulk: from the region inside a scope, from the
+// heap otherwise; freeing a piece of the region does nothing.
+template <class T>
+struct TdLoadAllocator {
+    using value_type = T;
+
+    TdLoadAllocator() noexcept = default;
+    template <class U>
+    TdLoadAllocator(const TdLoadAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(size_t n)
+    {
+        if (n > std::numeric_limits<size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
+        if (void* p = TdLoadRegion::Allocate(n * sizeof(T)))
+            return static_cast<T*>(p);
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        if (!TdLoadRegion::Owns(p))
+            std::allocator<T>().deallocate(p, n);
+    }
+
+    friend bool operator==(const TdLoadAllocator&, const TdLoadAllocator&) noexcept { return true; }
+};
