@@ -100,8 +100,8 @@ DWORD CMenuItemArray::LoadCount(CArchive& ar)
     // bytes), so that a long list is not moved as it grows. Short lists need not ask.
     Reserve(static_cast<int>(n <= 64 ? n : std::min<ULONGLONG>(n, ar.GetBytesLeft() / 10)));
     // The room of a long list is made ready in one call rather than a page at a time as its
-    // items are read in: the kernel does the pages in bulk for much less.
-    // The load region faults its large pieces in on a thread of its own.
+    // items are read in: the kernel does the pages in bulk for much less. Room from the load
+    // region is made ready by the region's own threads.
     const size_t nBytes = m_data.capacity() * sizeof(CMenuItem);
     if (nBytes >= kPreparedBytes && !TdLoadRegion::Owns(m_data.data())) {
         constexpr UINT_PTR kPage = 4096;
