@@ -1,6 +1,7 @@
 // The project commands: new, get, links, relink, resave, info, demo.
 #include "Gdi.h"
 #include "HostApp.h"
+#include "LoadRegion.h"
 #include "DesignPreview.h"
 #include "Project.h"
 #include "PublishSite.h"
@@ -184,6 +185,7 @@ const RegisterHostCommand kResave{HostCommand{
         project.LoadToKeep(c.args.positional[0]);
         out.Save(project);
         project.KeepUntilExit();
+        TdLoadRegion::GiveBackBeforeExit(); // nothing loaded is used again
         std::cout << "saved " << c.args.positional[1] << "\n";
         return 0;
     },

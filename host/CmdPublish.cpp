@@ -2,6 +2,7 @@
 #include "FolderEntry.h"
 #include "HostApp.h"
 #include "LinkedFiles.h"
+#include "LoadRegion.h"
 #include "MenuColours.h"
 #include "PageText.h"
 #include "PageQueue.h"
@@ -347,6 +348,7 @@ const RegisterHostCommand kPublish{HostCommand{
         if (rc == 0 && !project.pages.empty())
             std::cout << "open " << dir << "/" << project.pages.front().name << ".html in a browser\n";
         project.KeepUntilExit(); // the menus are freed with the process
+        TdLoadRegion::GiveBackBeforeExit();
         return rc;
     },
     "Writes OUTDIR/NAME.html for every page, the menus' script files, jQuery and every local file\n"

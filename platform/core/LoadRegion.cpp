@@ -238,6 +238,40 @@ bool TdLoadRegion::Owns(const void* p) noexcept
     return pBase && pch >= pBase && pch < pBase + g_nSize.load(std::memory_order_relaxed);
 }
 
+void TdLoadRegion::GiveBackBeforeExit() noexcept
+{
+    char* pBase = g_pBase.load(std::memory_order_relaxed);
+    if (!pBase || g_bScopeOpen.load())
+        return;
+    // Only what was carved or faulted in ahead of it has pages.
+    const size_t nHigh = g_carving.nHigh & ~(kPage - 1);
+    const size_t nLow = std::min(RoundToPages(g_carving.nLow + g_carving.nAhead), nHigh);
+    const size_t nSize = g_nSize.load(std::memory_order_relaxed);
+    const unsigned nThreads = std::clamp(std::thread::hardware_concurrency() / 4, 1u, kFaulters);
+    std::vector<std::pair<char*, size_t>> parts;
+    for (unsigned i = 0; i < nThreads; ++i) {
+        // Each thread a share of the low side and of the high side.
+        const size_t a = RoundToPages(nLow * i / nThreads), b = RoundToPages(nLow * (i + 1) / nThreads);
+        const size_t c = nHigh + RoundToPages((nSize - nHigh) * i / nThreads);
+        const size_t d = nHigh + RoundToPages((nSize - nHigh) * (i + 1) / nThreads);
+        parts.emplace_back(pBase + a, b - a);
+        parts.emplace_back(pBase + c, std::min(d, nSize) - c);
+    }
+    for (unsigned i = 0; i < nThreads; ++i) {
+        auto low = parts[2 * i], high = parts[2 * i + 1];
+        try {
+            // Detached: the process ends when it is done, and the thread touches nothing but
+            // the pages it gives back.
+            std::thread([low, high] {
+                ::madvise(low.first, low.second, MADV_DONTNEED);
+                ::madvise(high.first, high.second, MADV_DONTNEED);
+            }).detach();
+        } catch (const std::system_error&) {
+            return; // the rest goes at exit
+        }
+    }
+}
+
 size_t TdLoadRegion::CarvedBytes() noexcept
 {
     const size_t nSize = g_nSize.load(std::memory_order_relaxed);

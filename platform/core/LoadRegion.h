@@ -46,6 +46,11 @@ public:
     static void* Allocate(size_t nBytes) noexcept;
     // Whether p is memory of the region, which is never to be freed.
     static bool Owns(const void* p) noexcept;
+    // For a process about to end that uses nothing carved any more: the region's pages go back
+    // to the system on a few threads of their own while the process finishes, which is quicker
+    // than the one pass the system makes at exit. Anything carved reads as zeros afterwards.
+    // Returns at once.
+    static void GiveBackBeforeExit() noexcept;
     // Bytes carved so far, for tests and measuring.
     static size_t CarvedBytes() noexcept;
 };

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <sys/mman.h>
 #include <thread>
 
 namespace {
@@ -101,6 +104,44 @@ TEST(LoadRegion, MenuReadInAScopeIsCarvedThereAndStoresTheSameBytes)
     Load(bytes, [&](CArchive& ar) { after.Serialize(ar); });
     EXPECT_FALSE(TdLoadRegion::Owns(&after[0]));
     EXPECT_EQ(StoreMenu(after), bytes);
+#endif
+}
+
+TEST(LoadRegion, PagesAreGivenBackBeforeExit)
+{
+#if defined(TD_TEST_REGION_OFF)
+    GTEST_SKIP() << "the region is off under the address sanitizer";
+#else
+    CMenuItemArray source = Sample();
+    const Bytes bytes = StoreMenu(source);
+    EXPECT_EXIT(
+        {
+            auto* menu = new CMenuItemArray; // kept, as a command keeps its project
+            {
+                TdLoadRegion::Scope scope(std::max<size_t>(bytes.size(), 1 << 20));
+                Load(bytes, [&](CArchive& ar) { menu->Serialize(ar); });
+                TdLoadRegion::GiveBackBeforeExit(); // not while a load may still carve
+            }
+            const UINT_PTR first = reinterpret_cast<UINT_PTR>(&(*menu)[0]);
+            const UINT_PTR last = reinterpret_cast<UINT_PTR>(&(*menu)[14999]);
+            auto resident = [](UINT_PTR p) {
+                unsigned char v = 0;
+                ::mincore(reinterpret_cast<void*>(p & ~UINT_PTR(4095)), 1, &v);
+                return (v & 1) != 0;
+            };
+            if (!TdLoadRegion::Owns(&(*menu)[0]) || !resident(first) || !resident(last))
+                std::exit(2);
+            TdLoadRegion::GiveBackBeforeExit();
+            // The threads run on their own: wait for the pages, and give up long after.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (resident(first) || resident(last)) {
+                if (std::chrono::steady_clock::now() > until)
+                    std::exit(3);
+                std::this_thread::yield();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 #endif
 }
 
