@@ -131,35 +131,41 @@ void ReplaceFile(const std::string& path, bool bMayReplace, const std::function<
 // An archive's bytes passed straight on to the file being written, so that a large project
 // is never held whole in memory. Bytes past the project limit are only counted: the save is
 // refused for its size before it is renamed into place. The first failed write is kept.
-// From the second piece on, pieces are copied and written by a thread of their own while the
-// archive makes the next, so that the file system's work and the objects' overlap; a project
-// of one piece is written as it comes.
+// From the second piece on, the archive's buffers are written by a thread of their own while the
+// archive fills the next, so that the file system's work and the objects' overlap; a project of
+// one piece is written as it comes.
 class CSaveStream : public CFile {
 public:
     explicit CSaveStream(CReplacingFile& file) : m_file(file) {}
     ~CSaveStream() override { Finish(); }
     void Write(const void* lpBuf, UINT nCount) override
     {
+        // In order with the pieces handed over before.
+        std::vector<BYTE> piece(static_cast<const BYTE*>(lpBuf), static_cast<const BYTE*>(lpBuf) + nCount);
+        WriteBuffer(piece, nCount);
+    }
+    // The archive's full buffer: taken whole and written on the writer thread, the archive
+    // given a written one back to fill.
+    void WriteBuffer(std::vector<BYTE>& buffer, UINT nCount) override
+    {
         m_nSize += nCount;
         if (m_nSize > kMaxProjectBytes || nCount == 0)
             return;
         if (m_nPieces++ == 0 || !StartWriter()) {
-            WritePiece(lpBuf, nCount);
+            WritePiece(buffer.data(), nCount);
             return;
         }
         std::unique_lock lock(m_mutex);
-        m_forMain.wait(lock, [&] { return !m_free.empty() || m_jobs.size() < kPieces; });
+        m_forMain.wait(lock, [&] { return m_jobs.size() < kPieces; });
         if (m_nError != 0)
             return;
-        std::vector<char> piece;
+        std::vector<BYTE> next;
         if (!m_free.empty()) {
-            piece = std::move(m_free.back());
+            next = std::move(m_free.back());
             m_free.pop_back();
         }
-        lock.unlock();
-        piece.assign(static_cast<const char*>(lpBuf), static_cast<const char*>(lpBuf) + nCount);
-        lock.lock();
-        m_jobs.push_back(std::move(piece));
+        m_jobs.emplace_back(std::move(buffer), nCount);
+        buffer = std::move(next);
         lock.unlock();
         m_forWriter.notify_one();
     }
@@ -186,7 +192,7 @@ public:
     }
 
 private:
-    static constexpr size_t kPieces = 4; // in flight at most
+    static constexpr size_t kPieces = 4; // waiting for the writer at most
 
     bool StartWriter()
     {
@@ -210,12 +216,12 @@ private:
             m_forWriter.wait(lock, [&] { return !m_jobs.empty() || m_bDone; });
             if (m_jobs.empty())
                 return;
-            std::vector<char> piece = std::move(m_jobs.front());
+            auto [piece, nCount] = std::move(m_jobs.front());
             m_jobs.pop_front();
             const bool bFailed = m_nError != 0;
             lock.unlock();
             if (!bFailed)
-                WritePiece(piece.data(), piece.size());
+                WritePiece(piece.data(), nCount);
             lock.lock();
             m_free.push_back(std::move(piece));
             m_forMain.notify_one();
@@ -246,8 +252,8 @@ private:
     bool m_bNoThread = false;
     std::mutex m_mutex;
     std::condition_variable m_forWriter, m_forMain;
-    std::deque<std::vector<char>> m_jobs;
-    std::vector<std::vector<char>> m_free;
+    std::deque<std::pair<std::vector<BYTE>, size_t>> m_jobs; // a buffer and its bytes to write
+    std::vector<std::vector<BYTE>> m_free;
     bool m_bDone = false;
     int m_nError = 0;
     std::thread m_writer;

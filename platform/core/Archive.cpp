@@ -345,7 +345,10 @@ void CArchive::ThrowError(int cause) const
 void CArchive::Flush()
 {
     if (IsStoring() && m_nCur > 0) {
-        m_pFile->Write(m_buf.data(), static_cast<UINT>(m_nCur));
+        const size_t nSize = m_buf.size();
+        m_pFile->WriteBuffer(m_buf, static_cast<UINT>(m_nCur));
+        if (m_buf.size() < nSize)
+            m_buf.resize(nSize);
         m_nBase += m_nCur;
         m_nCur = 0;
     }

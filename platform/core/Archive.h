@@ -80,6 +80,10 @@ public:
     virtual BOOL Open(const WCHAR* lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
     virtual UINT Read(void* lpBuf, UINT nCount);
     virtual void Write(const void* lpBuf, UINT nCount);
+    // What an archive hands over when its buffer is full: the first nCount bytes of buffer. A file
+    // that passes pieces on whole may take the buffer by swapping it with one of its own, which
+    // the archive then fills (sized again if it is smaller); by default the bytes are written.
+    virtual void WriteBuffer(std::vector<BYTE>& buffer, UINT nCount) { Write(buffer.data(), nCount); }
     virtual ULONGLONG Seek(long long lOff, UINT nFrom);
     virtual ULONGLONG GetLength() const;
     virtual ULONGLONG GetPosition() const;

@@ -155,9 +155,12 @@ TdStringHeader* AllocateText(int nAlloc)
 // A pool's block starts with the number of its texts still alive, the pool's own hold counted
 // as one while it carves from the block.
 struct PoolBlock {
-    size_t nTexts;
+    size_t nTexts; // first: the pool counts it inline (CString.h)
 };
+static_assert(sizeof(PoolBlock) == sizeof(size_t));
 constexpr size_t kMaxPoolBlock = size_t(64) << 10;
+static_assert(1024 >= sizeof(PoolBlock) + sizeof(TdStringHeader) + (TdTextPool::kMaxPooled + 1) * sizeof(WCHAR),
+              "the first block holds a text of the longest pooled length");
 
 PoolBlock* BlockOf(TdStringHeader* h)
 {
@@ -178,29 +181,20 @@ TdTextPool::~TdTextPool()
         ReleaseBlock(reinterpret_cast<PoolBlock*>(m_pBlock));
 }
 
-TdStringHeader* TdTextPool::Carve(int n)
+void TdTextPool::StartBlock()
 {
-    // The header, the units and the terminator, kept to multiples of 8.
-    const size_t nBytes = (sizeof(TdStringHeader) + (static_cast<size_t>(n) + 1) * sizeof(WCHAR) + 7) & ~size_t(7);
-    if (!m_pBlock || static_cast<size_t>(m_pEnd - m_pNext) < nBytes) {
-        // Blocks double from a small first one, so that a short read costs little.
-        void* p = TdLoadRegion::Allocate(m_nNextBlock);
-        auto* b = static_cast<PoolBlock*>(p ? p : std::malloc(m_nNextBlock));
-        if (!b)
-            throw std::bad_alloc();
-        b->nTexts = 1;
-        if (m_pBlock)
-            ReleaseBlock(reinterpret_cast<PoolBlock*>(m_pBlock));
-        m_pBlock = reinterpret_cast<char*>(b);
-        m_pNext = m_pBlock + sizeof(PoolBlock);
-        m_pEnd = m_pBlock + m_nNextBlock;
-        m_nNextBlock = std::min(m_nNextBlock * 2, kMaxPoolBlock);
-    }
-    auto* h = reinterpret_cast<TdStringHeader*>(m_pNext);
-    h->nAlloc = -1 - static_cast<int>((m_pNext - m_pBlock) / 8);
-    m_pNext += nBytes;
-    ++reinterpret_cast<PoolBlock*>(m_pBlock)->nTexts;
-    return h;
+    // Blocks double from a small first one, so that a short read costs little.
+    void* p = TdLoadRegion::Allocate(m_nNextBlock);
+    auto* b = static_cast<PoolBlock*>(p ? p : std::malloc(m_nNextBlock));
+    if (!b)
+        throw std::bad_alloc();
+    b->nTexts = 1;
+    if (m_pBlock)
+        ReleaseBlock(reinterpret_cast<PoolBlock*>(m_pBlock));
+    m_pBlock = reinterpret_cast<char*>(b);
+    m_pNext = m_pBlock + sizeof(PoolBlock);
+    m_pEnd = m_pBlock + m_nNextBlock;
+    m_nNextBlock = std::min(m_nNextBlock * 2, kMaxPoolBlock);
 }
 
 void CString::FreeOwn() noexcept
@@ -210,17 +204,6 @@ void CString::FreeOwn() noexcept
         ReleaseBlock(BlockOf(h));
     else
         ReleaseText(h);
-}
-
-WCHAR* CString::SetLengthIn(TdTextPool& pool, int n)
-{
-    if (n <= 0 || n > TdTextPool::kMaxPooled)
-        return GetBufferSetLength(n);
-    TdStringHeader* h = pool.Carve(n);
-    Free();
-    m_pchData = reinterpret_cast<WCHAR*>(h + 1);
-    SetLength(n);
-    return m_pchData;
 }
 
 WCHAR* CString::Reserve(int nLength)

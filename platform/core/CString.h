@@ -192,13 +192,38 @@ public:
 
 private:
     friend class CString;
-    TdStringHeader* Carve(int n); // n at most kMaxPooled
+    // n at most kMaxPooled. Inline while the block has room: a stored menu's texts are read
+    // a million at a time.
+    TdStringHeader* Carve(int n)
+    {
+        const size_t nBytes = (sizeof(TdStringHeader) + (static_cast<size_t>(n) + 1) * sizeof(WCHAR) + 7) & ~size_t(7);
+        if (!m_pBlock || static_cast<size_t>(m_pEnd - m_pNext) < nBytes)
+            StartBlock();
+        auto* h = reinterpret_cast<TdStringHeader*>(m_pNext);
+        h->nAlloc = -1 - static_cast<int>((m_pNext - m_pBlock) / 8);
+        m_pNext += nBytes;
+        ++*reinterpret_cast<size_t*>(m_pBlock);
+        return h;
+    }
+    void StartBlock(); // a new block, which holds at least one text of kMaxPooled
 
     char* m_pBlock = nullptr; // the block carved from, with its count of texts first
     char* m_pNext = nullptr;
     char* m_pEnd = nullptr;
     size_t m_nNextBlock = 1024;
 };
+
+inline WCHAR* CString::SetLengthIn(TdTextPool& pool, int n)
+{
+    if (n <= 0 || n > TdTextPool::kMaxPooled)
+        return GetBufferSetLength(n);
+    TdStringHeader* h = pool.Carve(n);
+    Free();
+    m_pchData = reinterpret_cast<WCHAR*>(h + 1);
+    h->nLength = static_cast<unsigned>(n);
+    m_pchData[n] = 0;
+    return m_pchData;
+}
 
 // Faults in the pages of [p, p + nBytes) for writing in one call, rather than one page at a time
 // as they are written: for a large block about to be filled. Pages only partly inside are left.

@@ -50,8 +50,13 @@ struct Carving {
     size_t nAhead = 0;      // how far past the small carving the faulter keeps pages ready
 };
 Carving g_carving; // touched only by the thread in the scope, one scope at a time
-thread_local bool t_bInScope = false;
-thread_local int t_nReading = 0;
+// The library is loaded with the program, never opened later: its few bytes of thread state can
+// sit in the initial block, read without a call (a menu's million lists each ask).
+struct ThreadState {
+    bool bInScope = false;
+    int nReading = 0;
+};
+__attribute__((tls_model("initial-exec"))) thread_local ThreadState t_state;
 
 struct Faulter {
     std::mutex m;
@@ -126,7 +131,7 @@ TdLoadRegion::Scope::Scope(size_t nLoadBytes)
     if (nLoadBytes < kMinLoad)
         return;
     bool bExpected = false;
-    if (t_bInScope || !g_bScopeOpen.compare_exchange_strong(bExpected, true))
+    if (t_state.bInScope || !g_bScopeOpen.compare_exchange_strong(bExpected, true))
         return; // one scope at a time; an inner or second one adds nothing
     if (!g_pBase.load(std::memory_order_relaxed)) {
         // Four times the stored bytes holds a menu of the shortest items with their texts.
@@ -161,7 +166,7 @@ TdLoadRegion::Scope::Scope(size_t nLoadBytes)
             // With fewer threads, or none, the rest is faulted in as it is used, as on the heap.
         }
     }
-    t_bInScope = true;
+    t_state.bInScope = true;
     m_bOpened = true;
 #endif
 }
@@ -170,7 +175,7 @@ TdLoadRegion::Scope::~Scope()
 {
     if (!m_bOpened)
         return;
-    t_bInScope = false;
+    t_state.bInScope = false;
     Faulter& f = TheFaulter();
     {
         std::lock_guard lock(f.m);
@@ -186,17 +191,17 @@ TdLoadRegion::Scope::~Scope()
 
 TdLoadRegion::Reading::Reading() noexcept
 {
-    ++t_nReading;
+    ++t_state.nReading;
 }
 
 TdLoadRegion::Reading::~Reading()
 {
-    --t_nReading;
+    --t_state.nReading;
 }
 
 void* TdLoadRegion::Allocate(size_t nBytes) noexcept
 {
-    if (!t_bInScope || t_nReading == 0)
+    if (!t_state.bInScope || t_state.nReading == 0)
         return nullptr;
     Carving& c = g_carving;
     if (nBytes > c.nHigh - c.nLow)
