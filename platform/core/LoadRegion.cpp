@@ -18,20 +18,12 @@
 #define MADV_POPULATE_WRITE 23
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TD_REGION_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TD_REGION_OFF 1
-#endif
-#endif
-
 namespace {
 
 constexpr size_t kPage = 4096;
 constexpr size_t kStep = size_t(1) << 20;        // faulted in by one call
 constexpr size_t kMaxAhead = size_t(8) << 20;    // how far past the carving the pages are ready
-constexpr size_t kMinLoad = size_t(1) << 20;
+constexpr size_t kMinLoad = size_t(1) << 20;     // a smaller load opens no scope
 constexpr size_t kLarge = size_t(1) << 20;       // carved from the top end and faulted in alone
 constexpr size_t kMinReserve = size_t(64) << 20; // room is only address space until it is used
 constexpr unsigned kFaulters = 3;
@@ -121,14 +113,17 @@ size_t RoundToPages(size_t n)
     return (n + kPage - 1) & ~(kPage - 1);
 }
 
+// One thread faults in less than a loader fills; a few keep ahead of it, and give back as many.
+unsigned HelperThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency() / 4, 1u, kFaulters);
+}
+
 } // namespace
 
 TdLoadRegion::Scope::Scope(size_t nLoadBytes)
 {
-#if defined(TD_REGION_OFF)
-    (void)nLoadBytes;
-#else
-    if (nLoadBytes < kMinLoad)
+    if (!kAvailable || nLoadBytes < kMinLoad)
         return;
     bool bExpected = false;
     if (t_state.bInScope || !g_bScopeOpen.compare_exchange_strong(bExpected, true))
@@ -157,8 +152,7 @@ TdLoadRegion::Scope::Scope(size_t nLoadBytes)
     }
     g_carving.nNextNotice = g_carving.nLow + kStep;
     if (!f.bUnsupported) {
-        // One thread faults in less than a loader fills; a few keep ahead of it.
-        const unsigned nThreads = std::clamp(std::thread::hardware_concurrency() / 4, 1u, kFaulters);
+        const unsigned nThreads = HelperThreads();
         try {
             while (f.threads.size() < nThreads)
                 f.threads.emplace_back(RunFaulter, std::ref(f), g_pBase.load(std::memory_order_relaxed));
@@ -168,7 +162,6 @@ TdLoadRegion::Scope::Scope(size_t nLoadBytes)
     }
     t_state.bInScope = true;
     m_bOpened = true;
-#endif
 }
 
 TdLoadRegion::Scope::~Scope()
@@ -252,7 +245,7 @@ void TdLoadRegion::GiveBackBeforeExit() noexcept
     const size_t nHigh = g_carving.nHigh & ~(kPage - 1);
     const size_t nLow = std::min(RoundToPages(g_carving.nLow + g_carving.nAhead), nHigh);
     const size_t nSize = g_nSize.load(std::memory_order_relaxed);
-    const unsigned nThreads = std::clamp(std::thread::hardware_concurrency() / 4, 1u, kFaulters);
+    const unsigned nThreads = HelperThreads();
     std::vector<std::pair<char*, size_t>> parts;
     for (unsigned i = 0; i < nThreads; ++i) {
         // Each thread a share of the low side and of the high side.
@@ -260,7 +253,7 @@ void TdLoadRegion::GiveBackBeforeExit() noexcept
         const size_t c = nHigh + RoundToPages((nSize - nHigh) * i / nThreads);
         const size_t d = nHigh + RoundToPages((nSize - nHigh) * (i + 1) / nThreads);
         parts.emplace_back(pBase + a, b - a);
-        parts.emplace_back(pBase + c, std::min(d, nSize) - c);
+        parts.emplace_back(pBase + c, d - c);
     }
     for (unsigned i = 0; i < nThreads; ++i) {
         auto low = parts[2 * i], high = parts[2 * i + 1];

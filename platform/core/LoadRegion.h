@@ -1,8 +1,8 @@
 #pragma once
 // TdLoadRegion: memory for what a command loads and keeps until the process ends (a project that
 // is resaved or published). Pieces are carved one after another from one reservation and never
-// given back, and a thread of the region's own faults the pages in just ahead of the carving, so
-// that the loading thread does not wait for the kernel at every new 4 KB. Only the types that
+// given back, and a few threads of the region's own fault the pages in just ahead of the carving,
+// so that the loading thread does not wait for the kernel at every new 4 KB. Only the types that
 // ask for it take memory here (menu item lists, blocks of pooled texts), and only on a thread
 // inside both a Scope (opened by whoever keeps what is loaded) and a Reading (opened by the
 // reader of a large structure): what objects make for themselves before they are read stays on
@@ -14,13 +14,28 @@
 #include <memory>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TD_LOAD_REGION_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TD_LOAD_REGION_OFF 1
+#endif
+#endif
+
 class TDAPI TdLoadRegion {
 public:
+    // Off under the address sanitizer, so that it still sees every piece.
+#if defined(TD_LOAD_REGION_OFF)
+    static constexpr bool kAvailable = false;
+#else
+    static constexpr bool kAvailable = true;
+#endif
+
     // While a scope lives, what this thread asks of the region comes from it. nLoadBytes: the
     // size of the data about to be read; the room reserved is a few times that, and past it
-    // pieces come from the heap. Under the address sanitizer a scope does nothing, so that it
-    // still sees every piece; so too for a load under 1 MB, which is over before the region's
-    // threads would help, and when the system will not reserve the room.
+    // pieces come from the heap. A scope does nothing where the region is not available, for a
+    // load under 1 MB, which is over before the region's threads would help, and when the
+    // system will not reserve the room.
     class TDAPI Scope {
     public:
         explicit Scope(size_t nLoadBytes);

@@ -14,14 +14,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TD_TEST_REGION_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TD_TEST_REGION_OFF 1
-#endif
-#endif
-
 // A flat list long enough to be one large piece, a chain, and texts short and long.
 CMenuItemArray Sample()
 {
@@ -47,14 +39,21 @@ Bytes StoreMenu(CMenuItemArray& menu)
     return Store([&](CArchive& ar) { menu.Serialize(ar); });
 }
 
-TEST(LoadRegion, MenuReadInAScopeIsCarvedThereAndStoresTheSameBytes)
-{
-#if defined(TD_TEST_REGION_OFF)
-    GTEST_SKIP() << "the region is off under the address sanitizer, which must see every piece";
-#else
-    CMenuItemArray source = Sample();
-    const Bytes bytes = StoreMenu(source);
+class LoadRegion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TdLoadRegion::kAvailable)
+            GTEST_SKIP() << "the region is off under the address sanitizer, which must see every piece";
+        CMenuItemArray source = Sample();
+        bytes = StoreMenu(source);
+    }
 
+    Bytes bytes;
+};
+
+TEST_F(LoadRegion, MenuReadInAScopeIsCarvedThereAndStoresTheSameBytes)
+{
     CMenuItemArray fromHeap;
     Load(bytes, [&](CArchive& ar) { fromHeap.Serialize(ar); });
     EXPECT_FALSE(TdLoadRegion::Owns(&fromHeap[0]));
@@ -104,16 +103,10 @@ TEST(LoadRegion, MenuReadInAScopeIsCarvedThereAndStoresTheSameBytes)
     Load(bytes, [&](CArchive& ar) { after.Serialize(ar); });
     EXPECT_FALSE(TdLoadRegion::Owns(&after[0]));
     EXPECT_EQ(StoreMenu(after), bytes);
-#endif
 }
 
-TEST(LoadRegion, PagesAreGivenBackBeforeExit)
+TEST_F(LoadRegion, PagesAreGivenBackBeforeExit)
 {
-#if defined(TD_TEST_REGION_OFF)
-    GTEST_SKIP() << "the region is off under the address sanitizer";
-#else
-    CMenuItemArray source = Sample();
-    const Bytes bytes = StoreMenu(source);
     EXPECT_EXIT(
         {
             auto* menu = new CMenuItemArray; // kept, as a command keeps its project
@@ -142,7 +135,6 @@ TEST(LoadRegion, PagesAreGivenBackBeforeExit)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-#endif
 }
 
 } // namespace
